@@ -1,0 +1,48 @@
+#include "app/assets.h"
+
+#include <functional>
+#include <utility>
+
+std::string rosterPath(size_t index) { return "characters/character" + std::string(rosterNames.at(index)) + ".png"; }
+
+namespace {
+
+// One table drives both the path list and the loader, so they cannot drift apart.
+std::vector<std::pair<std::string, std::function<Image&(Assets&)>>> assetTable() {
+  std::vector<std::pair<std::string, std::function<Image&(Assets&)>>> t = {
+      {"ui/title.png", [](Assets& a) -> Image& { return a.titleImg; }},
+      {"ui/menu.png", [](Assets& a) -> Image& { return a.menuImg; }},
+      {"ui/selectorLong.png", [](Assets& a) -> Image& { return a.selectorLongImg; }},
+      {"ui/selectorShort.png", [](Assets& a) -> Image& { return a.selectorShortImg; }},
+      {"ui/player1win.png", [](Assets& a) -> Image& { return a.player1win; }},
+      {"ui/player2win.png", [](Assets& a) -> Image& { return a.player2win; }},
+      {"weapons/pistol.png", [](Assets& a) -> Image& { return a.pistolImg; }},
+      {"weapons/bullet.png", [](Assets& a) -> Image& { return a.bulletImg; }},
+      {"weapons/bomb.png", [](Assets& a) -> Image& { return a.bombImg; }},
+      {"weapons/explosion.png", [](Assets& a) -> Image& { return a.explosionImg; }},
+      {"weapons/explosionBig.png", [](Assets& a) -> Image& { return a.explosionBigImg; }},
+  };
+  for (size_t i = 0; i < rosterNames.size(); ++i) {
+    t.emplace_back(rosterPath(i), [i](Assets& a) -> Image& { return a.characters[i]; });
+  }
+  t.emplace_back("powerups/powerupPistol.png", [](Assets& a) -> Image& { return a.powerupPistol; });
+  t.emplace_back("powerups/powerupBomb.png", [](Assets& a) -> Image& { return a.powerupBomb; });
+  t.emplace_back("powerups/powerupSpeed.png", [](Assets& a) -> Image& { return a.powerupSpeed; });
+  t.emplace_back("powerups/powerupHealth.png", [](Assets& a) -> Image& { return a.powerupHealth; });
+  return t;
+}
+
+}  // namespace
+
+std::vector<std::string> assetTablePaths() {
+  std::vector<std::string> paths;
+  for (auto& [path, slot] : assetTable()) paths.push_back(path);
+  return paths;
+}
+
+Assets loadAssets() {
+  Assets a;
+  a.characters.resize(rosterNames.size());
+  for (auto& [path, slot] : assetTable()) slot(a) = loadImage(path);
+  return a;
+}

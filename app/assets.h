@@ -1,0 +1,38 @@
+// The fixed pictures: the asset table loaded once at start-up, and the skin roster.
+// Start-up loads them; the art generator writes the same file names.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/gfx/image.h"
+
+// Skin names, in roster order: skin button i of either fighter selects entry i.
+// Entry 0 is the default skin both fighters wear until another is chosen.
+inline constexpr std::array<std::string_view, 60> rosterNames = {
+    "Default", "Ember",   "Frost",  "Moss",    "Bolt",    "Plum",   "Tusk",    "Coral",   "Shade",   "Sunny",
+    "Pebble",  "Knight",  "Frog",   "Robo",    "Ghost",   "Viking", "Ninja",   "Pirate",  "Wizard",  "Clown",
+    "Alien",   "Bee",     "Mole",   "Owl",     "Fox",     "Panda",  "Slime",   "Cactus",  "Mushroom", "Skull",
+    "Diver",   "Chef",    "King",   "Queen",   "Astro",   "Cowboy", "Punk",    "Monk",    "Imp",     "Yeti",
+    "Crab",    "Squid",   "Penguin", "Bunny",  "Cat",     "Dino",   "Golem",   "Pumpkin", "Snowman", "Bandit",
+    "Samurai", "Medic",   "Miner",  "Jester",  "Drone",   "Cyclops", "Bat",    "Lava",    "Toxic",   "Goldie",
+};
+
+// "characters/character<Name>.png"
+std::string rosterPath(size_t index);
+
+struct Assets {
+  Image titleImg, menuImg, selectorLongImg, selectorShortImg, player1win, player2win;
+  Image pistolImg, bulletImg, bombImg, explosionImg, explosionBigImg;
+  std::vector<Image> characters;  // the roster; characters[0] is characterDefault
+  Image powerupPistol, powerupBomb, powerupSpeed, powerupHealth;
+};
+
+// Every file of the asset table in loading order (the roster in the middle, as loaded).
+std::vector<std::string> assetTablePaths();
+inline constexpr const char* iconPath = "ui/logo.png";
+
+// Loads the asset table in its order; the first picture that fails throws AssetError.
+Assets loadAssets();
