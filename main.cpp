@@ -1,1 +1,4 @@
-int main() { return 0; }
+// pebbleclash: two fighters, one keyboard, one arena.
+#include "app/startup.h"
+
+int main() { return runGame(); }

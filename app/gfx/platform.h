@@ -1,0 +1,48 @@
+// The one door between the screens and the outside world: events, the mouse, putting the
+// canvas on screen, frame pacing, randomness and quitting. The game runs on SdlPlatform;
+// tests and tools supply their own (a scripted one feeds events frame by frame).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "app/gfx/image.h"
+
+struct Event {
+  enum class Kind { Quit, KeyDown, KeyUp, MouseDown };
+  Kind kind = Kind::Quit;
+  int32_t key = 0;  // SDL key code, for KeyDown and KeyUp
+  int button = 0;   // mouse button number, for MouseDown (1 is the left button)
+};
+
+struct MousePosition {
+  int x = 0, y = 0;  // window pixels
+};
+
+// Uniform integers in a closed range. The power-up draws its kind from here, so a replay
+// can fix the draws.
+class RandomSource {
+ public:
+  virtual ~RandomSource() = default;
+  virtual int uniform(int lo, int hi) = 0;
+};
+
+// Thrown by Platform::quit to unwind whichever screen is running; the entry point catches
+// it, lets every resource close and ends with status 0.
+struct QuitRequested {};
+
+class Platform : public RandomSource {
+ public:
+  // Called once per frame by each screen: every event pending since the last call.
+  // Key repeats never arrive; kinds the game does not use are dropped.
+  virtual std::vector<Event> drainEvents() = 0;
+  virtual MousePosition mousePosition() = 0;
+  // Scales the canvas 4x onto the window (not yet visible).
+  virtual void present(const Image& canvas) = 0;
+  // Makes the presented window content visible.
+  virtual void show() = 0;
+  // Waits so that the calling loop runs at most `fps` frames per second.
+  virtual void limitFrameRate(int fps) = 0;
+  // Ends the run: throws QuitRequested, never returns.
+  [[noreturn]] virtual void quit() = 0;
+};

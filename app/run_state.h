@@ -1,0 +1,43 @@
+// The run-wide state every screen shares: pictures, selection, theme, flags, input and the
+// running match. Start-up fills it once; the screens read and write it.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "app/assets.h"
+#include "app/gfx/image.h"
+#include "app/gfx/platform.h"
+#include "arena/arena.h"
+#include "arena/catalogue.h"
+#include "match/input.h"
+#include "match/world.h"
+
+struct Selector {
+  Image image;
+  int x = 0, y = 0;
+};
+
+struct RunState {
+  Platform* platform = nullptr;  // window, events, clock, randomness
+  Image unscaledWindow;          // the 480 x 256 canvas
+  Assets assets;
+
+  const Grid* currentMap = nullptr;
+  ThemeSlots theme;
+  SpawnPoint player1Spawn, player2Spawn;
+  std::vector<TileEntry> generatedTiles;
+  PictureCache themePictures;
+
+  bool launched = false, menuGenerated = false, gameGenerated = false;
+
+  Image player1Img, player2Img;
+  std::array<Selector, 3> selectors;  // map, fighter 1's skin, fighter 2's skin
+
+  InputFlags player1Input, player2Input;
+  Match match;
+};
+
+// The state the screen sequence starts from. The default skins are read once more from
+// their file, apart from the roster's copy.
+void initRunState(RunState& s, Platform& platform, Assets assets, Image canvas);

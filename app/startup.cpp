@@ -1,0 +1,38 @@
+#include "app/startup.h"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "app/gfx/sdl_platform.h"
+#include "app/screens.h"
+
+namespace {
+
+constexpr const char* caption = "Pebbleclash";
+
+}  // namespace
+
+int runGame() {
+  try {
+    SdlPlatform platform;
+    // Every picture is read before the window opens, so a missing one never shows a window.
+    Assets assets = loadAssets();
+    platform.openWindow(caption);
+    platform.setIcon(loadImage(iconPath));
+    Image canvas = platform.createCanvas(canvasW, canvasH);
+    auto state = std::make_unique<RunState>();
+    initRunState(*state, platform, std::move(assets), std::move(canvas));
+    try {
+      runScreens(*state);
+    } catch (const QuitRequested&) {
+      return 0;  // platform's destructor shuts SDL down on the way out
+    }
+  } catch (const AssetError& e) {
+    std::fprintf(stderr, "pebbleclash: %s\n", e.what());
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "pebbleclash: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,7 @@
+// The game's entry: load the pictures, open the window, fill the run-wide state and run
+// the screens until the players quit.
+#pragma once
+
+// Returns the exit status: 0 when the players quit, 1 when a picture cannot be loaded
+// (the message names the file and goes to standard error).
+int runGame();

@@ -1,0 +1,23 @@
+// The match loop: set-up on the first frame, then draw, present, update, read input, show.
+// game() runs it for the screen sequence; the replay tool drives matchFrame directly.
+#pragma once
+
+#include <cstdint>
+
+#include "app/run_state.h"
+
+// What belongs to one running game() call rather than to the run.
+struct MatchState {
+  SolidList solids;
+  double gravity = normalGravity;
+  int powerupCooldown = 0;
+  bool inGame = true;
+};
+
+inline constexpr int framesPerSecond = 60;
+
+// Maps a key to the held-input flag it drives, or nullptr for keys the match ignores.
+bool* inputFlagFor(RunState& s, int32_t key);
+
+// One whole match frame; returns false once Escape was pressed in it.
+bool matchFrame(RunState& s, MatchState& m);

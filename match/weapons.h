@@ -1,0 +1,52 @@
+// Bullets, bombs and explosions, and the firing step of a fighter's update.
+// Weapons have no owner: whatever they touch is hurt, the one who fired included.
+#pragma once
+
+#include "app/gfx/actor.h"
+#include "arena/arena.h"
+#include "match/fighter.h"
+#include "match/input.h"
+
+struct Match;
+
+inline constexpr int bulletSpeed = 6;
+inline constexpr int bulletDamage = 1;
+inline constexpr int explosionDamage = 4;
+inline constexpr int explosionLife = 20;  // frames, including the one it was made in
+inline constexpr double bombThrowMomentum = -3;
+inline constexpr double bombTerminalSpeed = 8;
+inline constexpr int bombRightBound = 473;  // 480 minus the bomb's 7-pixel width
+
+struct Bullet : Actor {
+  int speed = bulletSpeed;
+  bool flip;
+
+  Bullet(const Image& img, const Player& shooter);
+  void update(const SolidList& solids, Match& match);
+};
+
+struct Bomb : Actor {
+  double momentumY = bombThrowMomentum;
+  int speed;
+  bool flip;
+  double gravity;
+  BombType type;
+
+  Bomb(const Image& img, const Player& thrower);
+  void update(const SolidList& solids, Match& match);
+};
+
+struct Explosion : Actor {
+  BombType size;
+  int timer = explosionLife;
+  bool doneDamage = false;
+
+  Explosion(const Image& img, int bombX, int bombY, BombType kind);
+  void update(Match& match);
+};
+
+// Takes health away, never below 0.
+void hurt(Player& p, int damage);
+
+// At most one projectile a frame, the pistol first; both cooldowns then run down by one.
+void fireWeapons(Player& p, const InputFlags& in, Match& match);

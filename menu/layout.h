@@ -1,0 +1,18 @@
+// Where the menu's buttons are, in canvas pixels. The menu tests clicks against these, and
+// the art generator draws the menu picture on exactly the same places.
+#pragma once
+
+#include "app/gfx/rect.h"
+
+inline constexpr PixelRect buttonQuit{470, 0, 10, 10};
+inline constexpr PixelRect buttonStart{377, 233, 100, 20};
+inline constexpr int mapButtonCount = 8;
+inline constexpr int skinButtonCount = 60;
+inline constexpr int skinsPerRow = 20;
+
+constexpr PixelRect mapButton(int j) { return {46 + 102 * (j % 4), 22 + 22 * (j / 4), 100, 20}; }
+constexpr PixelRect player1Button(int i) { return {38 + 22 * (i % skinsPerRow), 66 + 22 * (i / skinsPerRow), 20, 20}; }
+constexpr PixelRect player2Button(int i) { return {38 + 22 * (i % skinsPerRow), 132 + 22 * (i / skinsPerRow), 20, 20}; }
+
+// The window is exactly four times the canvas.
+inline constexpr int windowScale = 4;
