@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "app/assets.h"
+#include "arena/catalogue.h"
+#include "tools/art/paint.h"
+
+namespace fs = std::filesystem;
+
+// The committed pictures are exactly what the generator draws: change the art by changing
+// the generator and committing its output.
+TEST(Art, CommittedPicturesMatchTheGenerator) {
+  const art::ArtSet set = art::drawEverything();
+  std::set<std::string> committed;
+  for (const auto& e : fs::recursive_directory_iterator(PEBBLECLASH_ASSETS))
+    if (e.is_regular_file() && e.path().extension() == ".png")
+      committed.insert(fs::relative(e.path(), PEBBLECLASH_ASSETS).generic_string());
+  std::set<std::string> drawn;
+  for (const auto& [path, picture] : set.pictures) drawn.insert(path);
+  EXPECT_EQ(committed, drawn);
+
+  for (const auto& [path, picture] : set.pictures) {
+    if (!committed.count(path)) continue;
+    const Image img = loadImage(path);
+    ASSERT_EQ(img.width(), picture.w) << path;
+    ASSERT_EQ(img.height(), picture.h) << path;
+    int differing = 0;
+    for (int y = 0; y < picture.h; ++y)
+      for (int x = 0; x < picture.w; ++x) {
+        const uint32_t want = picture.px[size_t(y) * picture.w + x], got = img.argb(x, y);
+        const bool same = (want >> 24) == 0 ? (got >> 24) == 0 : want == got;
+        differing += !same;
+      }
+    EXPECT_EQ(differing, 0) << path << " differs from the generator; run pebbleclash-art assets";
+  }
+}
+
+TEST(Art, EveryPictureTheGameReadsIsDrawnAtItsSize) {
+  const art::ArtSet set = art::drawEverything();
+  auto size = [&](const std::string& p) { return std::pair{set.at(p).w, set.at(p).h}; };
+  for (const char* p : {"ui/title.png", "ui/menu.png"}) {
+    EXPECT_EQ(size(p), (std::pair{480, 256}));
+    EXPECT_TRUE(set.at(p).opaque()) << p;
+  }
+  EXPECT_EQ(size("ui/selectorLong.png"), (std::pair{100, 20}));
+  EXPECT_EQ(size("ui/selectorShort.png"), (std::pair{20, 20}));
+  EXPECT_EQ(size("weapons/bullet.png").first, 2);
+  EXPECT_EQ(size("weapons/bomb.png"), (std::pair{7, 10}));
+  EXPECT_EQ(size("weapons/explosion.png"), (std::pair{32, 32}));
+  EXPECT_EQ(size("weapons/explosionBig.png"), (std::pair{64, 64}));
+  for (size_t i = 0; i < rosterNames.size(); ++i) EXPECT_EQ(size(rosterPath(i)), (std::pair{16, 16}));
+  for (const MapEntry& m : catalogue()) {
+    const std::string bg = std::string(m.folder) + m.background;
+    EXPECT_EQ(size(bg), (std::pair{480, 256}));
+    EXPECT_TRUE(set.at(bg).opaque()) << bg;
+    for (const ThemeSlotFile& f : m.slots) EXPECT_EQ(size(std::string(m.folder) + f.file), (std::pair{16, 16}));
+  }
+  // No two skins alike.
+  for (size_t i = 0; i < rosterNames.size(); ++i)
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(set.at(rosterPath(i)).px, set.at(rosterPath(j)).px) << i << " " << j;
+}

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <SDL_keycode.h>
+
+#include "tests/support/screens.h"
+
+namespace {
+
+// A match on the chosen map, run frame by frame through the game's own frame.
+struct MatchRun : ScreenRun {
+  MatchState m;
+  explicit MatchRun(int map = 0) {
+    s().currentMap = catalogue()[map].grid;
+    s().player1Img = s().assets.characters[0];
+    s().player2Img = s().assets.characters[1];
+    resolveTheme(s().currentMap, s().theme, s().player1Spawn, s().player2Spawn, s().themePictures);
+  }
+  // Runs frame n (1-based) with the events its drain will return.
+  bool frame(std::vector<Event> events = {}) {
+    platform.frame(size_t(platform.drains)).events = std::move(events);
+    return matchFrame(s(), m);
+  }
+  Player& p1() { return *s().match.player1; }
+  Player& p2() { return *s().match.player2; }
+};
+
+}  // namespace
+
+TEST(Match, SetUpOnTheFirstFrame) {
+  MatchRun run(3);
+  run.s().player1Input.left = true;  // held since the menu: set-up forgets it
+  run.frame();
+  EXPECT_TRUE(run.s().gameGenerated);
+  EXPECT_EQ(run.m.solids.size(), 132u);
+  EXPECT_EQ(run.s().generatedTiles.size(), 144u);
+  EXPECT_EQ(run.m.gravity, lowGravity);
+  EXPECT_EQ(run.p1().rect.x, 464);
+  EXPECT_FALSE(run.s().player1Input.left);
+  EXPECT_EQ(run.s().match.powerup->rect, (PixelRect{232, 64, 16, 16}));
+  EXPECT_EQ(run.m.powerupCooldown, 1);
+}
+
+TEST(Match, InputReadInOneFrameActsInTheNext) {
+  MatchRun run;
+  run.frame();
+  const int x0 = run.p1().rect.x;
+  run.frame({keyDown(SDLK_LEFT)});  // frame 2's drain
+  EXPECT_EQ(run.p1().rect.x, x0);
+  EXPECT_TRUE(run.s().player1Input.left);
+  run.frame({keyUp(SDLK_LEFT)});
+  EXPECT_EQ(run.p1().rect.x, x0 - 2);
+  run.frame();
+  EXPECT_EQ(run.p1().rect.x, x0 - 2);
+
+  // A press and release in one drain leaves nothing held.
+  run.frame({keyDown(SDLK_f), keyUp(SDLK_f)});
+  const int x2 = run.p2().rect.x;
+  run.frame();
+  EXPECT_EQ(run.p2().rect.x, x2);
+}
+
+TEST(Match, KeyboardMapCoversBothFighters) {
+  MatchRun run;
+  run.frame();
+  const int32_t keys[] = {SDLK_UP, SDLK_RIGHT, SDLK_LEFT, SDLK_RCTRL, SDLK_DOWN, SDLK_e, SDLK_f, SDLK_s, SDLK_SPACE, SDLK_d};
+  std::vector<Event> down;
+  for (int32_t k : keys) down.push_back(keyDown(k));
+  run.frame(down);
+  const InputFlags all{true, true, true, true, true};
+  EXPECT_EQ(run.s().player1Input, all);
+  EXPECT_EQ(run.s().player2Input, all);
+  EXPECT_EQ(inputFlagFor(run.s(), SDLK_a), nullptr);
+}
+
+TEST(Match, JumpPressedWhileStandingRisesTwoFramesLater) {
+  MatchRun run;
+  for (int f = 0; f < 10; ++f) run.frame();  // stands by now
+  const int y = run.p1().rect.y;
+  run.frame({keyDown(SDLK_UP)});
+  run.frame();
+  EXPECT_EQ(run.p1().rect.y, y);
+  EXPECT_EQ(run.p1().momentumY, jumpHeight);
+  run.frame();
+  EXPECT_LT(run.p1().rect.y, y);
+}
+
+TEST(Match, FallingOutDefeatsAndTheBannerFollows) {
+  MatchRun run;
+  run.frame();
+  run.p2().rect.y = 254;
+  run.p2().momentumY = 4;
+  run.frame();
+  EXPECT_EQ(run.p2().health, 0);
+  EXPECT_NE(run.shown(150, 5), rgbOf(0xff0000aa));  // this frame's picture was drawn before the fall
+  run.frame();
+  EXPECT_EQ(run.shown(150, 5), rgbOf(0xff0000aa));   // fighter 1's banner
+  EXPECT_EQ(run.shown(184, 12), rgbOf(0xff000001));  // with fighter 1's skin, as stored
+  EXPECT_EQ(run.p2().rect.x, 0);                      // moved off, then clamped by its update
+
+  // Fighter 1 falls out too: fighter 1's test comes first, so fighter 2 is shown winning.
+  run.p1().rect.y = 254;
+  run.p1().momentumY = 4;
+  run.frame();
+  run.frame();
+  EXPECT_EQ(run.shown(150, 5), rgbOf(0xffaa0000));
+}
+
+TEST(Match, EscapeFinishesItsFrame) {
+  MatchRun run;
+  run.frame();
+  const int shows = run.platform.shows, waits = run.platform.frameWaits;
+  EXPECT_FALSE(run.frame({keyDown(SDLK_ESCAPE), keyDown(SDLK_LEFT)}));
+  EXPECT_TRUE(run.s().player1Input.left);
+  EXPECT_EQ(run.platform.shows, shows + 1);
+  EXPECT_EQ(run.platform.frameWaits, waits + 1);
+}
+
+TEST(Match, EscapeKeyUpDoesNothing) {
+  MatchRun run;
+  run.frame();
+  EXPECT_TRUE(run.frame({keyUp(SDLK_ESCAPE)}));
+}
+
+TEST(Match, QuitRequestEndsAtOnce) {
+  MatchRun run;
+  run.frame();
+  const int shows = run.platform.shows;
+  EXPECT_THROW(run.frame({quitRequest()}), QuitRequested);
+  EXPECT_TRUE(run.platform.quitCalled);
+  EXPECT_EQ(run.platform.shows, shows);
+}
+
+TEST(Match, EnteringAgainStartsAFreshMatch) {
+  ScreenRun run;
+  RunState& s = run.s();
+  s.launched = true;
+  auto& p = run.platform;
+  p.frame(0).events = {click()};
+  p.frame(0).mouse = {1416, 100};  // Ocean
+  p.frame(1).events = {keyDown(SDLK_KP_ENTER)};
+  p.frame(2).events = {keyDown(SDLK_RCTRL)};
+  for (int f = 3; f < 40; ++f) p.frame(f);
+  p.frame(40).events = {keyDown(SDLK_ESCAPE)};
+  menu(s);
+  game(s);
+  EXPECT_TRUE(s.player1Input.shooting);
+
+  p.frame(41).events = {keyDown(SDLK_KP_ENTER)};
+  p.frame(42);
+  menu(s);
+  EXPECT_EQ(s.selectors[0].x, 352);  // the selection survived the match
+  s.match.player1->health = 3;
+  EXPECT_THROW(game(s), ScriptEnded);
+  EXPECT_EQ(s.match.player1->health, 16);
+  EXPECT_EQ(s.match.player1->rect.x, 464);
+  EXPECT_TRUE(s.match.bulletGroup.empty());
+  EXPECT_FALSE(s.player1Input.shooting);
+  EXPECT_EQ(s.currentMap, catalogue()[3].grid);
+}

@@ -1,0 +1,64 @@
+#include "tests/support/fixtures.h"
+
+#include "match/powerup.h"
+
+Image solidPicture(int w, int h, uint32_t argb) {
+  Image img = Image::transparent(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) img.setArgb(x, y, argb);
+  return img;
+}
+
+Assets syntheticAssets() {
+  Assets a;
+  a.titleImg = solidPicture(480, 256, 0xff102030);
+  a.menuImg = solidPicture(480, 256, 0xff203040);
+  a.selectorLongImg = solidPicture(100, 20, 0xffffff00);
+  a.selectorShortImg = solidPicture(20, 20, 0xffff00ff);
+  a.player1win = solidPicture(200, 40, 0xff0000aa);
+  a.player2win = solidPicture(200, 40, 0xffaa0000);
+  a.pistolImg = solidPicture(16, 16, 0x00000000);
+  a.bulletImg = solidPicture(2, 2, 0xffffffff);
+  a.bombImg = solidPicture(7, 10, 0xff111111);
+  a.explosionImg = solidPicture(32, 32, 0xffff8800);
+  a.explosionBigImg = solidPicture(64, 64, 0xffff4400);
+  for (size_t i = 0; i < rosterNames.size(); ++i) a.characters.push_back(solidPicture(16, 16, 0xff000000 | uint32_t(i * 4 + 1)));
+  a.powerupPistol = solidPicture(16, 16, 0xff0000ff);
+  a.powerupBomb = solidPicture(16, 16, 0xff333333);
+  a.powerupSpeed = solidPicture(16, 16, 0xffffff44);
+  a.powerupHealth = solidPicture(16, 16, 0xffff2222);
+  return a;
+}
+
+Grid emptyGrid() {
+  Grid g;
+  for (auto& row : g) row.fill("0");
+  return g;
+}
+
+SolidList boxesOf(const Grid& g) {
+  std::vector<TileEntry> tiles;
+  return buildArena(g, ThemeSlots{}, tiles);
+}
+
+SolidList floorAt(int row, int fromColumn, int toColumn) {
+  SolidList s;
+  for (int c = fromColumn; c <= toColumn; ++c) s.push_back({c * tileSize, row * tileSize, tileSize, tileSize});
+  return s;
+}
+
+Sim::Sim(SolidList tiles, SpawnPoint p1, SpawnPoint p2, double gravity, int powerupDraw) : solids(std::move(tiles)) {
+  match.assets = &assets;
+  match.player1.emplace(p1, assets.characters[0], assets.pistolImg, solids, gravity);
+  match.player2.emplace(p2, assets.characters[1], assets.pistolImg, solids, gravity);
+  random.draws = {powerupDraw};
+  createPowerup(match, random);
+}
+
+void Sim::step(const InputFlags& in1, const InputFlags& in2) {
+  match.player1->update(in1, match);
+  match.player2->update(in2, match);
+  match.bulletGroup.updateAll(solids, match);
+  match.bombGroup.updateAll(solids, match);
+  match.explosionGroup.updateAll(match);
+}

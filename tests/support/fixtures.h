@@ -1,0 +1,38 @@
+// Small worlds for tests: pictures made in memory, arenas from a few rows of tiles, and a
+// match with two fighters that can be stepped frame by frame without any screen.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/assets.h"
+#include "arena/arena.h"
+#include "match/world.h"
+#include "tests/support/scripted_platform.h"
+
+// One flat colour per picture, at the sizes the game expects, so tests can tell on the
+// canvas which picture was drawn where.
+Assets syntheticAssets();
+Image solidPicture(int w, int h, uint32_t argb);
+
+// A grid with every cell "0" except the listed rows, which are filled with code.
+Grid emptyGrid();
+SolidList boxesOf(const Grid& g);
+SolidList floorAt(int row, int fromColumn = 0, int toColumn = gridColumns - 1);
+
+struct Sim {
+  Assets assets = syntheticAssets();
+  SolidList solids;
+  Match match;
+  FixedDraws random;
+
+  Sim(SolidList tiles, SpawnPoint p1, SpawnPoint p2, double gravity = normalGravity, int powerupDraw = 0);
+  Player& p1() { return *match.player1; }
+  Player& p2() { return *match.player2; }
+  // The updates of one match frame, in the match's order.
+  void step(const InputFlags& in1 = {}, const InputFlags& in2 = {});
+};
+
+// Parks a fighter where nothing can reach it, so a test can watch the other one alone.
+inline constexpr SpawnPoint farAway{0, -2000};

@@ -1,0 +1,48 @@
+// A Platform for tests: each frame's events and pointer position come from a script, the
+// canvas is read back at every present, and Quit is recorded instead of ending the process.
+#pragma once
+
+#include <vector>
+
+#include "app/gfx/platform.h"
+
+struct ScriptedFrame {
+  std::vector<Event> events;
+  MousePosition mouse;
+};
+
+// Thrown when a screen asks for the events of a frame the script does not have.
+struct ScriptEnded {};
+
+Event keyDown(int key);
+Event keyUp(int key);
+Event click(int button = 1);
+Event quitRequest();
+
+class ScriptedPlatform : public Platform {
+ public:
+  std::vector<ScriptedFrame> frames;  // the n-th drain returns frames[n]
+  std::vector<int> draws;             // random draws in order, repeated when they run out
+
+  int drains = 0, presents = 0, shows = 0, frameWaits = 0, randomCalls = 0;
+  bool quitCalled = false;
+  Image lastPresented;  // a copy of the canvas as it was last presented
+
+  // The frame whose events the next drain returns; grows the script as needed.
+  ScriptedFrame& frame(size_t n);
+
+  std::vector<Event> drainEvents() override;
+  MousePosition mousePosition() override;
+  void present(const Image& canvas) override;
+  void show() override { ++shows; }
+  void limitFrameRate(int) override { ++frameWaits; }
+  int uniform(int lo, int hi) override;
+  [[noreturn]] void quit() override;
+};
+
+// Fixed draws for simulation tests that need no platform.
+struct FixedDraws : RandomSource {
+  std::vector<int> draws{0};
+  size_t next = 0;
+  int uniform(int lo, int) override { return draws.empty() ? lo : draws[next++ % draws.size()]; }
+};
