@@ -38,6 +38,6 @@ TEST(Collide, LastOverlappingBoxDecides) {
   const SolidList boxes{{20, 0, 16, 16}, {24, 0, 16, 16}};
   EXPECT_TRUE(collide(r, 3, 0, boxes).right);
   EXPECT_EQ(r.right(), 24);
-  EXPECT_EQ(hitTest({10, 0, 16, 16}, boxes).size(), 1u);
+  EXPECT_EQ(hitTest({5, 0, 16, 16}, boxes).size(), 1u);
   EXPECT_EQ(hitTest({13, 0, 16, 16}, boxes), boxes);
 }

@@ -33,7 +33,7 @@ TEST(Bullet, PlacementAndFirstMove) {
     Sim sim(ledge(), {100, 200}, farAway);
     sim.p1().flip = flip;
     EXPECT_EQ(Bullet(sim.assets.bulletImg, sim.p1()).rect, (PixelRect{start, 208, 2, 2}));
-    sim.step({.left = !flip, .shooting = true});
+    sim.step({.shooting = true});  // no arrow held: the fighter keeps its facing and its place
     ASSERT_EQ(sim.match.bulletGroup.size(), 1u);
     EXPECT_EQ(sim.match.bulletGroup[0].rect, (PixelRect{afterMove, 208, 2, 2}));
   }
