@@ -59,7 +59,9 @@ TEST(Menu, ClicksAndKeys) {
     EXPECT_EQ(s.selectors[0].y, c.mapFrame.y) << c.what;
     EXPECT_EQ(s.selectors[1].x, c.skin1Frame.x) << c.what;
     EXPECT_EQ(s.selectors[1].y, c.skin1Frame.y) << c.what;
-    if (c.skin1 != 0) EXPECT_TRUE(s.player1Img == s.assets.characters[c.skin1]) << c.what;
+    if (c.skin1 != 0) {
+      EXPECT_TRUE(s.player1Img == s.assets.characters[c.skin1]) << c.what;
+    }
   }
 }
 

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <SDL_keycode.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tools/replay/replay.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path replays = fs::path(PEBBLECLASH_SOURCE) / "tests" / "replays";
+
+std::vector<std::string> words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+std::string readFile(const fs::path& p) {
+  std::stringstream s;
+  s << std::ifstream(p).rdbuf();
+  return s.str();
+}
+
+std::string trace(const std::vector<std::string>& args, const std::string& script = "") {
+  ReplayOptions o = parseArguments(args);
+  std::istringstream in(script);
+  std::ostringstream out;
+  runReplay(o, parseScript(in, "test"), loadAssets(), out);
+  return out.str();
+}
+
+// Where two traces part: the frame of the first line that differs, with both lines.
+std::string firstDifference(const std::string& want, const std::string& got) {
+  std::istringstream a(want), b(got);
+  std::string la, lb, frame = "?";
+  for (int line = 1;; ++line) {
+    const bool moreA = bool(std::getline(a, la)), moreB = bool(std::getline(b, lb));
+    if (!moreA && !moreB) return "";
+    if (moreA && !la.empty() && std::isdigit(static_cast<unsigned char>(la[0]))) frame = words(la)[0];
+    if (!moreA || !moreB || la != lb)
+      return "first difference in frame " + frame + " (line " + std::to_string(line) + ")\n  expected: " +
+             (moreA ? la : "<end>") + "\n  actual:   " + (moreB ? lb : "<end>");
+  }
+}
+
+struct ToolRun {
+  int status;
+  std::string out, err;
+};
+
+// ctest runs tests side by side, so each test gets its own folder.
+ToolRun runTool(const std::string& args, const std::string& stdinText = "") {
+  const fs::path dir = fs::path(testing::TempDir()) / ("replay-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "in.txt") << stdinText;
+  const std::string cmd = "'" PEBBLECLASH_REPLAY "' " + args + " <'" + (dir / "in.txt").string() + "' >'" +
+                          (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
+  const int status = std::system(cmd.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir / "out.txt"), readFile(dir / "err.txt")};
+}
+
+}  // namespace
+
+// Each committed match must replay to exactly its committed trace.
+TEST(Replay, CommittedMatchesReplayExactly) {
+  std::ifstream cases(replays / "cases");
+  ASSERT_TRUE(cases) << "no cases file";
+  int count = 0;
+  for (std::string line; std::getline(cases, line);) {
+    std::vector<std::string> args = words(line);
+    if (args.empty() || args[0][0] == '#') continue;
+    const std::string name = args[0];
+    args.erase(args.begin());
+    args.back() = (replays / args.back()).string();
+    args.push_back("--actors");
+    ReplayOptions o = parseArguments(args);
+    std::ifstream script(o.script);
+    std::ostringstream out;
+    runReplay(o, parseScript(script, o.script), loadAssets(), out);
+    const std::string diff = firstDifference(readFile(replays / (name + ".trace")), out.str());
+    EXPECT_EQ(diff, "") << name << ": " << diff;
+    ++count;
+  }
+  EXPECT_GE(count, 8);
+}
+
+TEST(Replay, EventsActFromTheNextFrame) {
+  const std::string t = trace({"--frames", "3"}, "1 down left\n");
+  std::istringstream in(t);
+  std::string f1, f2, f3;
+  std::getline(in, f1);
+  std::getline(in, f2);
+  std::getline(in, f3);
+  EXPECT_EQ(f1, "1 448 192 16 1 0 0 16 192 16 1 0 0 0 0 0 232 pistol");
+  EXPECT_EQ(words(f2)[1], "446");  // left held from frame 2's update on
+  EXPECT_EQ(words(f2)[4], "0");
+  EXPECT_EQ(words(f3)[1], "444");
+  EXPECT_EQ(words(f3).size(), 18u);
+}
+
+TEST(Replay, QuietPrintsTheLastFrameOnly) {
+  const std::string t = trace({"--frames", "50", "--quiet", "--map", "7", "--draws", "3"});
+  EXPECT_EQ(std::count(t.begin(), t.end(), '\n'), 1);
+  EXPECT_EQ(words(t)[0], "50");
+  EXPECT_EQ(words(t)[17], "health");
+}
+
+TEST(Replay, ScriptsParse) {
+  std::istringstream in("# fighter 2 jumps\n\n  3 down e   # comment\n3 up space\n7 down rctrl\n");
+  const std::vector<ScriptEvent> e = parseScript(in, "s");
+  ASSERT_EQ(e.size(), 3u);
+  EXPECT_EQ(e[0].frame, 3);
+  EXPECT_TRUE(e[0].down);
+  EXPECT_EQ(e[0].key, SDLK_e);
+  EXPECT_FALSE(e[1].down);
+  EXPECT_EQ(e[1].key, SDLK_SPACE);
+  EXPECT_EQ(e[2].key, SDLK_RCTRL);
+}
+
+TEST(Replay, BadScriptsNameTheLine) {
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  for (Case c : {Case{"1 down left\n2 down x\n", "s:2: unknown key \"x\""}, {"1 press up\n", "s:1: direction"},
+                 {"0 down up\n", "s:1: frame must be a positive integer"}, {"x down up\n", "s:1: frame must"},
+                 {"5 down up\n\n4 up up\n", "s:3: frame 4 comes after frame 5"}, {"5 down\n", "s:1: expected"},
+                 {"5 down up now\n", "s:1: expected"}, {"-1 down up\n", "s:1: frame must"}}) {
+    std::istringstream in(c.script);
+    try {
+      parseScript(in, "s");
+      ADD_FAILURE() << c.script;
+    } catch (const UsageError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(Replay, BadArgumentsAreRefused) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--map", "8"}, {"--map", "-1"}, {"--map"}, {"--frames", "0"},
+                                             {"--frames", "ten"}, {"--draws", "0,4"}, {"--draws", "1,,2"},
+                                             {"--draws", "2,"}, {"--bogus"}, {"--snapshot", "5"},
+                                             {"--snapshot", "x=a.png"}, {"--snapshot", "3=/no/such/dir/a.png"},
+                                             {"--assets", "/no/such/dir"}, {"a.replay", "b.replay"}}) {
+    EXPECT_THROW(parseArguments(args), UsageError) << args[0];
+  }
+  const ReplayOptions o = parseArguments({"--draws", "3,1", "--snapshot", "9=" + testing::TempDir() + "x.png", "-"});
+  EXPECT_EQ(o.draws, (std::vector<int>{3, 1}));
+  EXPECT_EQ(o.snapshots.at(0).first, 9);
+  EXPECT_EQ(o.script, "-");
+}
+
+TEST(Replay, ProgramReportsBadInputWithStatusTwoAndNoTrace) {
+  const ToolRun bad = runTool("--frames 10 -", "1 down left\n2 down jump\n");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err, "pebbleclash-replay: standard input:2: unknown key \"jump\" (keys: up right left rctrl down e f s space d)\n");
+
+  const ToolRun missing = runTool("/no/such.replay");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("/no/such.replay"), std::string::npos);
+}
+
+TEST(Replay, ProgramWritesSnapshotsAndFailsOnMissingPictures) {
+  const fs::path shot = fs::path(testing::TempDir()) / "replay-shot.png";
+  fs::remove(shot);
+  const ToolRun ok = runTool("--map 4 --frames 2 --snapshot 1='" + shot.string() + "'");
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  EXPECT_EQ(std::count(ok.out.begin(), ok.out.end(), '\n'), 2);
+  const Image canvas = loadImage(shot.string());
+  EXPECT_EQ(canvas.width(), 480);
+  EXPECT_EQ(canvas.height(), 256);
+
+  const fs::path empty = fs::path(testing::TempDir()) / "replay-empty-assets";
+  fs::create_directories(empty);
+  const ToolRun noPictures = runTool("--assets '" + empty.string() + "'");
+  EXPECT_EQ(noPictures.status, 1);
+  EXPECT_EQ(noPictures.out, "");
+  EXPECT_NE(noPictures.err.find("ui/title.png"), std::string::npos) << noPictures.err;
+}

@@ -1,0 +1,224 @@
+#include "tools/replay/replay.h"
+
+#include <SDL_keycode.h>
+
+#include <charconv>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+#include "app/run_state.h"
+#include "arena/catalogue.h"
+#include "match/game.h"
+#include "match/powerup.h"
+#include "match/weapons.h"
+
+namespace {
+
+struct KeyName {
+  const char* name;
+  int32_t key;
+};
+
+// The names scripts use for the match's keys: fighter 1's, then fighter 2's.
+constexpr KeyName keyNames[] = {
+    {"up", SDLK_UP}, {"right", SDLK_RIGHT}, {"left", SDLK_LEFT}, {"rctrl", SDLK_RCTRL}, {"down", SDLK_DOWN},
+    {"e", SDLK_e},   {"f", SDLK_f},         {"s", SDLK_s},       {"space", SDLK_SPACE}, {"d", SDLK_d},
+};
+
+constexpr const char* powerupNames[] = {"pistol", "bomb", "speed", "health"};
+
+// A whole decimal integer and nothing else; no sign, no spaces.
+bool parseInt(const std::string& s, int& value) {
+  if (s.empty() || s[0] == '+' || s[0] == '-') return false;
+  const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+  return error == std::errc() && end == s.data() + s.size();
+}
+
+int positiveInt(const std::string& what, const std::string& s) {
+  int v = 0;
+  if (!parseInt(s, v) || v < 1) throw UsageError(what + " must be a positive integer, not \"" + s + "\"");
+  return v;
+}
+
+std::vector<int> parseDraws(const std::string& list) {
+  std::vector<int> draws;
+  std::string item;
+  std::istringstream in(list);
+  while (std::getline(in, item, ',')) {
+    int v = 0;
+    if (!parseInt(item, v) || v > 3)
+      throw UsageError("--draws: \"" + item + "\" is not a power-up kind 0-3 (0 pistol, 1 bomb, 2 speed, 3 health)");
+    draws.push_back(v);
+  }
+  if (draws.empty() || list.back() == ',') throw UsageError("--draws: \"" + list + "\" is not a list of kinds 0-3");
+  return draws;
+}
+
+// Feeds the script to the match frame by frame and keeps the canvas of chosen frames.
+class ReplayPlatform : public Platform {
+ public:
+  ReplayPlatform(const std::vector<ScriptEvent>& script, const std::vector<int>& draws,
+                 const std::vector<std::pair<int, std::string>>& snapshots)
+      : script_(script), draws_(draws), snapshots_(snapshots) {}
+
+  int frame = 0;
+
+  std::vector<Event> drainEvents() override {
+    std::vector<Event> events;
+    while (next_ < script_.size() && script_[next_].frame <= frame) {
+      const ScriptEvent& e = script_[next_++];
+      if (e.frame == frame) events.push_back({e.down ? Event::Kind::KeyDown : Event::Kind::KeyUp, e.key, 0});
+    }
+    return events;
+  }
+  MousePosition mousePosition() override { return {}; }
+  void present(const Image& canvas) override { canvas_ = &canvas; }
+  void show() override {
+    for (const auto& [f, file] : snapshots_)
+      if (f == frame && canvas_) savePng(*canvas_, file);
+  }
+  void limitFrameRate(int) override {}
+  int uniform(int lo, int hi) override {
+    const int d = draws_[drawn_++ % draws_.size()];
+    return d < lo ? lo : d > hi ? hi : d;
+  }
+  [[noreturn]] void quit() override { throw QuitRequested{}; }
+
+ private:
+  const std::vector<ScriptEvent>& script_;
+  const std::vector<int>& draws_;
+  const std::vector<std::pair<int, std::string>>& snapshots_;
+  size_t next_ = 0;
+  size_t drawn_ = 0;
+  const Image* canvas_ = nullptr;
+};
+
+void traceFighter(std::ostream& out, const Player& p) {
+  out << ' ' << p.rect.x << ' ' << p.rect.y << ' ' << p.health << ' ' << (p.flip ? 1 : 0) << ' ' << p.pistolCooldown
+      << ' ' << p.bombCooldown;
+}
+
+void traceFrame(std::ostream& out, int frame, const Match& w) {
+  out << frame;
+  traceFighter(out, *w.player1);
+  traceFighter(out, *w.player2);
+  out << ' ' << w.bulletGroup.size() << ' ' << w.bombGroup.size() << ' ' << w.explosionGroup.size() << ' '
+      << w.powerup->rect.x << ' ' << powerupNames[static_cast<int>(powerupKindOf(*w.powerup, *w.assets))] << '\n';
+}
+
+const char* bombTypeName(BombType t) { return t == BombType::Big ? "big" : "small"; }
+
+void traceActors(std::ostream& out, const Match& w) {
+  for (size_t i = 0; i < w.bulletGroup.size(); ++i)
+    out << "bullet " << w.bulletGroup[i].rect.x << ' ' << w.bulletGroup[i].rect.y << '\n';
+  for (size_t i = 0; i < w.bombGroup.size(); ++i) {
+    const Bomb& b = w.bombGroup[i];
+    out << "bomb " << b.rect.x << ' ' << b.rect.y << ' ' << bombTypeName(b.type) << '\n';
+  }
+  for (size_t i = 0; i < w.explosionGroup.size(); ++i) {
+    const Explosion& e = w.explosionGroup[i];
+    out << "explosion " << e.rect.x << ' ' << e.rect.y << ' ' << e.rect.w << ' ' << e.rect.h << ' ' << e.timer << '\n';
+  }
+}
+
+}  // namespace
+
+ReplayOptions parseArguments(const std::vector<std::string>& args) {
+  ReplayOptions o;
+  bool haveScript = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
+      return args[++i];
+    };
+    if (a == "--assets") {
+      o.assets = value();
+      if (!std::filesystem::is_directory(o.assets)) throw UsageError("--assets: no such folder \"" + o.assets + "\"");
+    } else if (a == "--map") {
+      const std::string& v = value();
+      if (!parseInt(v, o.map) || o.map > 7) throw UsageError("--map must be a map number 0-7, not \"" + v + "\"");
+    } else if (a == "--frames") {
+      o.frames = positiveInt("--frames", value());
+    } else if (a == "--draws") {
+      o.draws = parseDraws(value());
+    } else if (a == "--actors") {
+      o.actors = true;
+    } else if (a == "--quiet") {
+      o.quiet = true;
+    } else if (a == "--snapshot") {
+      const std::string& v = value();
+      const size_t eq = v.find('=');
+      if (eq == std::string::npos || eq + 1 == v.size())
+        throw UsageError("--snapshot wants FRAME=FILE.png, not \"" + v + "\"");
+      const int f = positiveInt("--snapshot's frame", v.substr(0, eq));
+      // Made absolute now: the pictures are read from inside the assets folder.
+      const std::filesystem::path file = std::filesystem::absolute(v.substr(eq + 1));
+      if (!std::filesystem::is_directory(file.parent_path()))
+        throw UsageError("--snapshot: no such folder \"" + file.parent_path().string() + "\"");
+      o.snapshots.emplace_back(f, file.string());
+    } else if (a.size() > 1 && a[0] == '-') {
+      throw UsageError("unknown option \"" + a + "\"");
+    } else if (haveScript) {
+      throw UsageError("only one script, but got \"" + o.script + "\" and \"" + a + "\"");
+    } else {
+      o.script = a;
+      haveScript = true;
+    }
+  }
+  return o;
+}
+
+std::vector<ScriptEvent> parseScript(std::istream& in, const std::string& source) {
+  std::vector<ScriptEvent> events;
+  std::string line;
+  int lineNumber = 0;
+  int lastFrame = 1;
+  while (std::getline(in, line)) {
+    ++lineNumber;
+    if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::string frame, direction, key, extra;
+    if (!(words >> frame)) continue;
+    const std::string where = source + ":" + std::to_string(lineNumber) + ": ";
+    if (!(words >> direction >> key) || (words >> extra))
+      throw UsageError(where + "expected \"FRAME down|up KEY\", got \"" + line + "\"");
+    ScriptEvent e;
+    if (!parseInt(frame, e.frame) || e.frame < 1)
+      throw UsageError(where + "frame must be a positive integer, not \"" + frame + "\"");
+    if (e.frame < lastFrame)
+      throw UsageError(where + "frame " + frame + " comes after frame " + std::to_string(lastFrame));
+    lastFrame = e.frame;
+    if (direction != "down" && direction != "up")
+      throw UsageError(where + "direction must be down or up, not \"" + direction + "\"");
+    e.down = direction == "down";
+    e.key = 0;
+    for (const KeyName& k : keyNames)
+      if (key == k.name) e.key = k.key;
+    if (e.key == 0)
+      throw UsageError(where + "unknown key \"" + key + "\" (keys: up right left rctrl down e f s space d)");
+    events.push_back(e);
+  }
+  if (in.bad()) throw UsageError(source + ": cannot be read");
+  return events;
+}
+
+void runReplay(const ReplayOptions& options, const std::vector<ScriptEvent>& script, const Assets& assets,
+               std::ostream& out) {
+  ReplayPlatform platform(script, options.draws, options.snapshots);
+  auto s = std::make_unique<RunState>();
+  initRunState(*s, platform, assets, Image::opaque(canvasW, canvasH));
+  s->currentMap = catalogue()[options.map].grid;
+  resolveTheme(s->currentMap, s->theme, s->player1Spawn, s->player2Spawn, s->themePictures);
+  s->gameGenerated = false;
+
+  MatchState m;
+  for (int f = 1; f <= options.frames; ++f) {
+    platform.frame = f;
+    matchFrame(*s, m);
+    if (options.quiet && f < options.frames) continue;
+    traceFrame(out, f, s->match);
+    if (options.actors) traceActors(out, s->match);
+  }
+}

@@ -1,0 +1,46 @@
+// Headless replays: a match run by the game's own frame code from a script of key events,
+// with fixed power-up draws, no window and no frame-rate wait. pebbleclash-replay and the
+// regression tests call these; the trace format is fixed because tools compare traces.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/assets.h"
+
+// Bad input: the caller prints the message and exits with status 2, before any trace.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct ReplayOptions {
+  std::string assets = ".";
+  int map = 0;
+  int frames = 600;
+  std::vector<int> draws{0};  // power-up kinds, taken in turn by each power-up creation
+  bool actors = false;
+  bool quiet = false;
+  std::vector<std::pair<int, std::string>> snapshots;  // frame, PNG file
+  std::string script;                                  // a file, "-" for standard input, "" for none
+};
+
+struct ScriptEvent {
+  int frame = 1;  // delivered in this frame's event drain
+  bool down = true;
+  int32_t key = 0;
+};
+
+// Throws UsageError naming the first problem.
+ReplayOptions parseArguments(const std::vector<std::string>& args);
+// `source` names the script in messages ("match.replay:7: unknown key \"x\"").
+std::vector<ScriptEvent> parseScript(std::istream& in, const std::string& source);
+
+// Runs the match and writes the trace. Pictures are read relative to the working directory,
+// as the game reads them; a picture that cannot be loaded throws AssetError.
+void runReplay(const ReplayOptions& options, const std::vector<ScriptEvent>& script, const Assets& assets,
+               std::ostream& out);
