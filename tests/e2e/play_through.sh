@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# The shipped game in a real X server, driven by real key presses and clicks, checked by
+# screenshots. Usage: play_through.sh GAME WM_CLOSE ASSETS_DIR
+# Every wait polls the screen with a timeout; nothing waits a fixed time for the game.
+set -euo pipefail
+
+game="$1"
+wm_close="$2"
+assets="$(cd "$3" && pwd)"
+work="$(mktemp -d)"
+game_pid=""
+xvfb_pid=""
+
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$game_pid" ] && wait "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$work/shot.png" ] && cp "$work/shot.png" "${TMPDIR:-/tmp}/pebbleclash-e2e-failure.png" &&
+    echo "last screen kept in ${TMPDIR:-/tmp}/pebbleclash-e2e-failure.png" >&2
+  exit 1
+}
+step() { echo "== $*"; }
+
+# --- an X server of our own on a free display --------------------------------------------
+display=""
+for n in $(seq 90 140); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || fail "no free X display"
+Xvfb "$display" -screen 0 1920x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY="$display"
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+
+# --- screenshots and the pictures they are compared with, in canvas pixels --------------
+canvas_shot() {  # the screen, shrunk back to the 480 x 256 canvas (every 4 x 4 block is one pixel)
+  import -window root "$work/shot.png"
+  convert "$work/shot.png" -sample 25% -alpha off "$work/canvas.png"
+}
+differing() {  # number of canvas pixels that differ between the screen and $1
+  compare -metric AE "$work/canvas.png" "$1" null: 2>&1 || true
+}
+# wait_for PICTURE MAX_DIFFERING SECONDS: polls until at most MAX_DIFFERING pixels differ.
+wait_for() {
+  local deadline=$((SECONDS + $3)) d
+  while :; do
+    canvas_shot
+    d="$(differing "$1")"
+    [ "$d" -le "$2" ] 2>/dev/null && return 0
+    [ "$SECONDS" -ge "$deadline" ] && { echo "  $d pixels differ from $(basename "$1")" >&2; return 1; }
+  done
+}
+# The menu with its three selection frames at the given canvas places.
+menu_with() {  # OUT MAP_X MAP_Y SKIN1_X SKIN1_Y SKIN2_X SKIN2_Y
+  convert "$assets/ui/menu.png" \
+    "$assets/ui/selectorLong.png" -geometry "+$2+$3" -composite \
+    "$assets/ui/selectorShort.png" -geometry "+$4+$5" -composite \
+    "$assets/ui/selectorShort.png" -geometry "+$6+$7" -composite -alpha off "$1"
+}
+# Clicks at a canvas point until the screen shows PICTURE. The game samples the pointer at
+# the start of a frame, so the pointer is moved first and the click may need repeating.
+click_until() {  # X Y PICTURE MAX_DIFFERING
+  local tries
+  xdotool mousemove $(($1 * 4 + 2)) $(($2 * 4 + 2))
+  for tries in 1 2 3 4 5; do
+    canvas_shot  # also gives the game time to see the pointer move
+    xdotool click 1
+    wait_for "$3" "$4" 2 && return 0
+  done
+  return 1
+}
+# Canvas x of the left end of the full-health bar on the right half of the screen, where
+# fighter 1 starts; empty when there is none.
+fighter1_bar_x() {
+  convert "$work/canvas.png" -crop 240x256+240+0 +repage -fill black +opaque "#0ff000" \
+    -format "%@" info: 2>/dev/null | sed -n 's/^[0-9]*x[0-9]*+\([0-9]*\)+[0-9]*$/\1/p' | awk '{print $1 + 240}'
+}
+
+convert "$assets/ui/title.png" -alpha off "$work/title.png"
+menu_with "$work/menu-start.png" 46 22 38 66 38 132
+menu_with "$work/menu-ocean.png" 352 22 38 66 38 132
+menu_with "$work/menu-ocean-skin.png" 352 22 148 66 38 132
+
+# --- 1. start: window, caption, title ----------------------------------------------------
+step "the title in a 1920 x 1024 window captioned Pebbleclash"
+(cd "$assets" && exec "$game") 2>"$work/game.err" &
+game_pid=$!
+window=""
+for _ in $(seq 100); do
+  window="$(xdotool search --name '^Pebbleclash$' 2>/dev/null | head -n1 || true)"
+  [ -n "$window" ] && break
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended at start: $(cat "$work/game.err")"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window captioned Pebbleclash"
+[ "$(xdotool getwindowname "$window")" = "Pebbleclash" ] || fail "caption is $(xdotool getwindowname "$window")"
+geometry="$(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')"
+[ "$geometry" = "1920x1024" ] || fail "window is $geometry"
+wait_for "$work/title.png" 0 10 || fail "the title is not on the screen"
+# The whole screen, not only the shrunk canvas: every canvas pixel is a 4 x 4 block.
+convert "$assets/ui/title.png" -alpha off -scale 400% "$work/title4x.png"
+[ "$(compare -metric AE "$work/shot.png" "$work/title4x.png" null: 2>&1 || true)" = "0" ] ||
+  fail "the screen is not the title replicated 4 x 4"
+
+# --- 2. only Space leaves the title --------------------------------------------------------
+step "other keys and clicks keep the title; Space opens the menu"
+xdotool mousemove 960 512 key a key Return click 1
+for _ in 1 2 3 4 5; do  # a few screens' worth: the title must still be there
+  canvas_shot
+  [ "$(differing "$work/title.png")" = "0" ] || fail "a key other than Space left the title"
+done
+xdotool key space
+wait_for "$work/menu-start.png" 0 10 || fail "Space did not open the menu with its frames at the start places"
+
+# --- 3. the mouse selects a map and a skin -----------------------------------------------
+step "clicks move the map frame to Ocean and fighter 1's frame to skin 5"
+click_until 360 30 "$work/menu-ocean.png" 0 || fail "the Ocean click did not move the map frame to (352, 22)"
+click_until 155 72 "$work/menu-ocean-skin.png" 0 || fail "the skin click did not move fighter 1's frame"
+
+# --- 4. the match on Ocean, fighter 1 walks left, Escape goes back -------------------------
+step "Start shows the Ocean arena; Left moves fighter 1; Escape returns to the menu"
+# Ocean's own look, drawn through the headless path on the same pictures: only the fighters,
+# their bars and the power-up may differ from it.
+"$(dirname "$game")/pebbleclash-replay" --assets "$assets" --map 3 --frames 1 --snapshot "1=$work/ocean.png" >/dev/null
+click_until 420 240 "$work/ocean.png" 2500 || fail "Start did not show the Ocean arena"
+# Fighter 1 drops down its edge column at the start: wait until it has landed.
+start_x=""
+for _ in $(seq 50); do
+  canvas_shot
+  start_x="$(fighter1_bar_x)"
+  [ -n "$start_x" ] && convert "$work/canvas.png" -crop 16x1+"$start_x"+221 +repage -format "%[hex:p{0,0}]" info: |
+    grep -qi "0FF000" && break
+done
+[ "$start_x" = "464" ] || fail "fighter 1 is not at its start column (bar at x=${start_x:-none})"
+xdotool keydown Left
+moved=""
+for _ in $(seq 50); do
+  canvas_shot
+  x="$(fighter1_bar_x)"
+  if [ -n "$x" ] && [ "$x" -lt "$start_x" ]; then moved="$x"; break; fi
+done
+xdotool keyup Left
+[ -n "$moved" ] || fail "holding Left did not move fighter 1"
+echo "  fighter 1 went from x=$start_x to x=$moved"
+xdotool key Escape
+wait_for "$work/menu-ocean-skin.png" 0 10 || fail "Escape did not return to the menu with Ocean selected"
+
+# --- 5. a window-close request ends the game with status 0 -----------------------------------
+step "closing the window ends the game with status 0"
+"$wm_close" "$window"
+for _ in $(seq 20); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$game_pid" 2>/dev/null && fail "the game still runs a second after the close request"
+status=0
+wait "$game_pid" || status=$?
+game_pid=""
+[ "$status" = 0 ] || fail "the game ended with status $status: $(cat "$work/game.err")"
+
+# --- 6. a missing picture: status 1, named, no window ---------------------------------------
+step "a missing picture stops the game before any window"
+cp -r "$assets" "$work/assets"
+rm "$work/assets/weapons/bomb.png"
+status=0
+(cd "$work/assets" && exec "$game") 2>"$work/missing.err" || status=$?
+[ "$status" = 1 ] || fail "status $status with a picture missing"
+grep -q "weapons/bomb.png" "$work/missing.err" || fail "the message does not name the file: $(cat "$work/missing.err")"
+[ "$(wc -l <"$work/missing.err")" = 1 ] || fail "more than one line on standard error"
+[ -z "$(xdotool search --name Pebbleclash 2>/dev/null || true)" ] || fail "a window appeared"
+
+echo "PASS"
