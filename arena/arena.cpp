@@ -15,10 +15,8 @@ bool isDrawnCode(const std::string& code) {
   return code == "T" || (code.size() == 1 && code[0] >= '1' && code[0] <= '6');
 }
 
-namespace {
-
-const Image& slotFor(const std::string& code, const ThemeSlots& s) {
-  switch (code[0]) {
+Image& slotPicture(ThemeSlots& s, char code) {
+  switch (code) {
     case '1': return s.currentTile1;
     case '2': return s.currentTile2;
     case '3': return s.currentTile3;
@@ -29,7 +27,7 @@ const Image& slotFor(const std::string& code, const ThemeSlots& s) {
   }
 }
 
-}  // namespace
+const Image& slotPicture(const ThemeSlots& s, char code) { return slotPicture(const_cast<ThemeSlots&>(s), code); }
 
 SolidList buildArena(const Grid& grid, const ThemeSlots& slots, std::vector<TileEntry>& generatedTiles) {
   generatedTiles.clear();
@@ -37,7 +35,7 @@ SolidList buildArena(const Grid& grid, const ThemeSlots& slots, std::vector<Tile
   for (int r = 0; r < gridRows; ++r) {
     for (int c = 0; c < gridColumns; ++c) {
       const std::string& code = grid[r][c];
-      if (isDrawnCode(code)) generatedTiles.push_back({slotFor(code, slots), tileSize * c, tileSize * r});
+      if (isDrawnCode(code)) generatedTiles.push_back({slotPicture(slots, code[0]), tileSize * c, tileSize * r});
       if (isSolidCode(code)) solids.push_back({tileSize * c, tileSize * r, tileSize, tileSize});
     }
   }

@@ -30,6 +30,10 @@ struct ThemeSlots {
   Image currentBackground;
 };
 
+// The slot a tile code draws from: '1' to '6', or 'T'.
+Image& slotPicture(ThemeSlots& slots, char code);
+const Image& slotPicture(const ThemeSlots& slots, char code);
+
 struct TileEntry {
   Image image;
   int x = 0, y = 0;

@@ -212,22 +212,6 @@ const Image& PictureCache::get(const std::string& path) {
   return it->second;
 }
 
-namespace {
-
-Image& slotField(ThemeSlots& s, char slot) {
-  switch (slot) {
-    case '1': return s.currentTile1;
-    case '2': return s.currentTile2;
-    case '3': return s.currentTile3;
-    case '4': return s.currentTile4;
-    case '5': return s.currentTile5;
-    case '6': return s.currentTile6;
-    default: return s.currentTileT;
-  }
-}
-
-}  // namespace
-
 void resolveTheme(const Grid* currentMap, ThemeSlots& slots, SpawnPoint& player1Spawn, SpawnPoint& player2Spawn,
                   PictureCache& cache) {
   const MapEntry& m = catalogue().at(mapIndexOf(currentMap));
@@ -238,7 +222,7 @@ void resolveTheme(const Grid* currentMap, ThemeSlots& slots, SpawnPoint& player1
     auto rank = [](char s) { return s == 'T' ? 100 : s - '0'; };
     return rank(a.slot) > rank(b.slot);
   });
-  for (const ThemeSlotFile& f : order) slotField(slots, f.slot) = cache.get(folder + f.file);
+  for (const ThemeSlotFile& f : order) slotPicture(slots, f.slot) = cache.get(folder + f.file);
   slots.currentBackground = cache.get(folder + m.background);
   player1Spawn = m.player1Spawn;
   player2Spawn = m.player2Spawn;
