@@ -148,7 +148,7 @@ TEST(Replay, BadArgumentsAreRefused) {
        std::vector<std::vector<std::string>>{{"--map", "8"}, {"--map", "-1"}, {"--map"}, {"--frames", "0"},
                                              {"--frames", "ten"}, {"--draws", "0,4"}, {"--draws", "1,,2"},
                                              {"--draws", "2,"}, {"--bogus"}, {"--snapshot", "5"},
-                                             {"--snapshot", "x=a.png"}, {"--snapshot", "3=/no/such/dir/a.png"},
+                                             {"--snapshot", "x=a.png"}, {"--frames", "5", "--snapshot", "6=a.png"}, {"--snapshot", "3=/no/such/dir/a.png"},
                                              {"--assets", "/no/such/dir"}, {"a.replay", "b.replay"}}) {
     EXPECT_THROW(parseArguments(args), UsageError) << args[0];
   }

@@ -167,6 +167,10 @@ ReplayOptions parseArguments(const std::vector<std::string>& args) {
       haveScript = true;
     }
   }
+  for (const auto& [f, file] : o.snapshots)
+    if (f > o.frames)
+      throw UsageError("--snapshot: frame " + std::to_string(f) + " is after the last frame, " +
+                       std::to_string(o.frames));
   return o;
 }
 
