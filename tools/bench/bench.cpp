@@ -1,0 +1,418 @@
+// pebbleclash-bench: what one frame of each screen costs on this machine, each figure set
+// against the floor measured in the same run (a memcpy of the 1920 x 1024 window buffer),
+// so the ratios hold from one machine to the next. Needs no display: the window is a plain
+// surface in the window's pixel layout.
+//
+//   pebbleclash-bench [benchmark flags]   every measurement, then the summary table
+//   pebbleclash-bench --time-load-assets  one loadAssets in this fresh process, in ms
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_keycode.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/assets.h"
+#include "app/gfx/sdl_platform.h"
+#include "app/run_state.h"
+#include "app/screens.h"
+#include "arena/arena.h"
+#include "arena/catalogue.h"
+#include "match/world.h"
+#include "menu/layout.h"
+
+// ---- Counting decodes ---------------------------------------------------------------------
+
+namespace {
+long pngDecodes = 0;
+long menuDecodesWhileTimed = 0;
+}  // namespace
+
+extern "C" SDL_Surface* __real_IMG_LoadPNG_RW(SDL_RWops* src);
+extern "C" SDL_Surface* __wrap_IMG_LoadPNG_RW(SDL_RWops* src) {
+  ++pngDecodes;
+  return __real_IMG_LoadPNG_RW(src);
+}
+
+namespace {
+
+// X11 at depth 24 hands SDL a 32-bit XRGB window surface; the game's canvas takes the
+// window surface's layout, so that is the layout measured here.
+constexpr uint32_t windowFormat = SDL_PIXELFORMAT_RGB888;
+constexpr size_t windowBytes = size_t(windowW) * windowH * 4;
+
+Image windowFormatSurface(int w, int h) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, windowFormat);
+  if (!s) throw std::runtime_error(std::string("cannot create a surface: ") + SDL_GetError());
+  SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+  SDL_FillRect(s, nullptr, 0);
+  return Image(s);
+}
+
+const Assets& assets() {
+  static const Assets a = loadAssets();
+  return a;
+}
+
+// ---- The floor and present ----------------------------------------------------------------
+
+void floorMemcpy(benchmark::State& state) {
+  std::vector<uint8_t> from(windowBytes, 0x5a), to(windowBytes, 0);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), windowBytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void present(benchmark::State& state) {
+  Image canvas = windowFormatSurface(canvasW, canvasH);
+  blit(assets().titleImg, canvas, 0, 0);
+  Image window = windowFormatSurface(windowW, windowH);
+  for (auto _ : state) {
+    replicate4x(canvas.surface(), window.surface());
+    benchmark::DoNotOptimize(window.surface()->pixels);
+    benchmark::ClobberMemory();
+  }
+}
+
+// ---- A busy match -------------------------------------------------------------------------
+
+struct FixedDraw : RandomSource {
+  int uniform(int lo, int) override { return lo + 1; }  // the bomb power-up
+};
+
+// One map's match in full swing: both fighters, 20 bullets, 5 bombs, 5 small and 5 big
+// explosions and the power-up, spread over the open cells of the arena.
+struct BusyMatch {
+  const MapEntry* map = nullptr;
+  ThemeSlots theme;
+  SpawnPoint spawn1, spawn2;
+  std::vector<TileEntry> tiles;
+  SolidList solids;
+  Match match;
+  FixedDraw random;
+  int powerupCooldown = 1;
+  Image canvas = windowFormatSurface(canvasW, canvasH);
+  std::vector<std::pair<int, int>> openCells;  // canvas positions of cells with air around
+
+  explicit BusyMatch(const MapEntry& m, PictureCache& cache) : map(&m) {
+    resolveTheme(m.grid, theme, spawn1, spawn2, cache);
+    solids = buildArena(*m.grid, theme, tiles);
+    match.assets = &assets();
+    const Grid& g = *m.grid;
+    for (int r = 1; r + 1 < gridRows - 1; ++r)
+      for (int c = 0; c + 1 < gridColumns; ++c)
+        if (g[r][c] == "0" && g[r][c + 1] == "0" && g[r + 1][c] == "0") openCells.emplace_back(c * tileSize, r * tileSize);
+    populate();
+  }
+
+  std::pair<int, int> cell(int k) const { return openCells[(size_t(k) * openCells.size() / 36) % openCells.size()]; }
+
+  void populate() {
+    const Assets& a = assets();
+    const double gravity = gravityOf(map->grid);
+    match.bulletGroup.clear();
+    match.bombGroup.clear();
+    match.explosionGroup.clear();
+    powerupCooldown = 1;
+    match.player1.emplace(spawn1, a.characters[11], a.pistolImg, solids, gravity);
+    match.player2.emplace(spawn2, a.characters[37], a.pistolImg, solids, gravity);
+    match.player2->flip = false;  // one fighter each way: both pictures are drawn
+    createPowerup(match, random);
+    int k = 0;
+    for (int i = 0; i < 20; ++i, ++k) {
+      auto& b = match.bulletGroup.add(std::make_shared<Bullet>(a.bulletImg, i % 2 ? *match.player2 : *match.player1));
+      b.rect.x = cell(k).first + 7;
+      b.rect.y = cell(k).second + 7;
+    }
+    for (int i = 0; i < 5; ++i, ++k) {
+      auto& b = match.bombGroup.add(std::make_shared<Bomb>(a.bombImg, i % 2 ? *match.player2 : *match.player1));
+      b.rect.x = cell(k).first + 4;
+      b.rect.y = cell(k).second + 3;
+    }
+    for (int i = 0; i < 10; ++i, ++k) {
+      const BombType kind = i < 5 ? BombType::Small : BombType::Big;
+      auto& e = match.explosionGroup.add(std::make_shared<Explosion>(
+          kind == BombType::Big ? a.explosionBigImg : a.explosionImg, cell(k).first + 4, cell(k).second + 3, kind));
+      e.timer = explosionLife - i;
+    }
+  }
+
+  // The drawing of one match frame, in the match's order; no fighter is down, so no banner.
+  void draw() {
+    Match& w = match;
+    blit(theme.currentBackground, canvas, 0, 0);
+    drawArena(tiles, canvas);
+    w.bulletGroup.drawAll(canvas);
+    w.bombGroup.drawAll(canvas);
+    w.powerup->draw(canvas);
+    w.explosionGroup.drawAll(canvas);
+    w.player1->draw(canvas, w);
+    w.player2->draw(canvas, w);
+  }
+
+  // The updates of one match frame, in the match's order, with both fighters running,
+  // jumping, shooting and throwing.
+  void update() {
+    static constexpr InputFlags in1{true, false, true, true, true}, in2{false, true, true, true, true};
+    Match& w = match;
+    powerupTimerStep(powerupCooldown, w, random);
+    w.player1->update(in1, w);
+    w.player2->update(in2, w);
+    w.bulletGroup.updateAll(solids, w);
+    w.bombGroup.updateAll(solids, w);
+    w.explosionGroup.updateAll(w);
+  }
+};
+
+PictureCache& themeCache() {
+  static PictureCache cache;
+  return cache;
+}
+
+void matchDraw(benchmark::State& state, const MapEntry* m) {
+  BusyMatch b(*m, themeCache());
+  for (auto _ : state) {
+    b.draw();
+    benchmark::ClobberMemory();
+  }
+  state.counters["tiles"] = double(b.tiles.size());
+}
+
+// The updates change the match (bullets fly off, bombs burst), so every frame starts from
+// the same busy match, rebuilt outside the timed part.
+void matchUpdates(benchmark::State& state, const MapEntry* m) {
+  BusyMatch b(*m, themeCache());
+  for (auto _ : state) {
+    b.populate();
+    const auto start = std::chrono::steady_clock::now();
+    b.update();
+    benchmark::ClobberMemory();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["solids"] = double(b.solids.size());
+}
+
+// ---- The menu -----------------------------------------------------------------------------
+
+// Drives the real menu() without a display. Every 30 frames the pointer clicks the next
+// button of a tour over the maps and skins; present and show cost nothing, so what is timed
+// is the menu's own work. Each benchmark iteration is one menu frame: the iteration ends
+// where the menu waits for the frame clock.
+class MenuDriver : public Platform {
+ public:
+  benchmark::State* state = nullptr;  // null for the untimed tour
+  int frame = 0;
+  int lastFrame = 0;  // for the untimed tour
+  bool leaving = false;
+
+  std::vector<Event> drainEvents() override {
+    if (leaving) return {Event{Event::Kind::KeyDown, SDLK_KP_ENTER, 0}};
+    if (frame % 30 == 0) return {Event{Event::Kind::MouseDown, 0, 1}};
+    return {};
+  }
+  MousePosition mousePosition() override {
+    const int k = frame / 30;
+    const PixelRect b = k % 2 == 0 ? mapButton((k / 2) % mapButtonCount)
+                                   : (k % 4 == 1 ? player1Button((k * 7) % 60) : player2Button((k * 11) % 60));
+    return {(b.x + b.w / 2) * windowScale, (b.y + b.h / 2) * windowScale};
+  }
+  void present(const Image&) override {}
+  void show() override {}
+  void limitFrameRate(int) override {
+    ++frame;
+    // Once the loop has ended the frame that leaves the menu runs untimed.
+    if (!leaving) leaving = state ? !state->KeepRunning() : frame >= lastFrame;
+  }
+  int uniform(int lo, int) override { return lo; }
+  [[noreturn]] void quit() override { throw QuitRequested{}; }
+};
+
+struct MenuBench {
+  MenuDriver driver;
+  std::unique_ptr<RunState> s = std::make_unique<RunState>();
+
+  MenuBench() {
+    initRunState(*s, driver, assets(), windowFormatSurface(canvasW, canvasH));
+    // A first tour selects every map once: those first selections are the only decodes.
+    driver.lastFrame = 30 * 2 * mapButtonCount + 1;
+    menu(*s);
+  }
+};
+
+MenuBench& menuBench() {
+  static MenuBench m;
+  return m;
+}
+
+void menuFrame(benchmark::State& state) {
+  MenuBench& m = menuBench();
+  m.driver.state = &state;
+  m.driver.frame = 0;
+  m.driver.leaving = false;
+  const long before = pngDecodes;
+  menu(*m.s);
+  menuDecodesWhileTimed += pngDecodes - before;
+  state.counters["decodes"] = double(pngDecodes - before);
+}
+
+void resolveThemeOnly(benchmark::State& state) {
+  RunState& s = *menuBench().s;
+  const long before = pngDecodes;
+  int j = 0;
+  for (auto _ : state) {
+    s.currentMap = catalogue()[size_t(j++ % mapButtonCount)].grid;
+    resolveTheme(s.currentMap, s.theme, s.player1Spawn, s.player2Spawn, s.themePictures);
+    benchmark::ClobberMemory();
+  }
+  state.counters["decodes"] = double(pngDecodes - before);
+}
+
+// ---- Start-up -----------------------------------------------------------------------------
+
+void loadAssetsBench(benchmark::State& state) {
+  const long before = pngDecodes;
+  for (auto _ : state) benchmark::DoNotOptimize(loadAssets());
+  state.counters["decodes"] = benchmark::Counter(double(pngDecodes - before), benchmark::Counter::kAvgIterations);
+}
+
+int timeLoadAssetsOnce() {
+  const auto start = std::chrono::steady_clock::now();
+  Assets a = loadAssets();
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%.2f\n", ms);
+  return a.characters.size() == rosterNames.size() ? 0 : 1;
+}
+
+// ---- The summary --------------------------------------------------------------------------
+
+// Prints what the console reporter prints, keeps each measurement's median (or its only
+// run), and ends with one table of ratios to the floor.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if (r.run_type == Run::RT_Aggregate && !median) continue;
+      const std::string name = r.run_name.function_name;
+      if (!median && medians_.count(name)) continue;
+      double seconds = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+      if (median) medians_[name] = seconds;
+      else single_[name] = seconds;
+    }
+  }
+
+  double seconds(const std::string& name) const {
+    if (auto it = medians_.find(name); it != medians_.end()) return it->second;
+    if (auto it = single_.find(name); it != single_.end()) return it->second;
+    return -1;
+  }
+
+  void printSummary(long menuDecodes) const {
+    const double floorTime = seconds("floor/memcpy");
+    if (floorTime <= 0) {
+      std::printf("\nNo floor measured (filtered out?): no ratios.\n");
+      return;
+    }
+    std::printf("\nPer frame, as a ratio to the floor measured in this run (median of the repetitions)\n");
+    std::printf("%-44s %12s %9s %9s  %s\n", "measurement", "per frame", "ratio", "target", "");
+    auto row = [&](const std::string& label, const std::string& name, double target) {
+      const double t = seconds(name);
+      if (t < 0) return;
+      const double ratio = t / floorTime;
+      char targetText[16] = "";
+      if (target > 0) std::snprintf(targetText, sizeof targetText, "<= %.2fx", target);
+      std::printf("%-44s %9.1f us %8.3fx %9s  %s\n", label.c_str(), t * 1e6, ratio, targetText,
+                  target > 0 ? (ratio <= target ? "ok" : "MISSED") : "");
+    };
+    row("floor: memcpy of the 1920x1024x4 window", "floor/memcpy", 0);
+    row("present: replicate4x canvas -> window", "present/replicate4x", 1.0);
+    std::string busiest;
+    for (const MapEntry& m : catalogue()) {
+      const std::string name = std::string("match/draw/") + m.name;
+      if (seconds(name) >= 0 && (busiest.empty() || seconds(name) > seconds(busiest))) busiest = name;
+    }
+    for (const MapEntry& m : catalogue()) {
+      const std::string name = std::string("match/draw/") + m.name;
+      row(std::string("match draw, busy: ") + m.name + (name == busiest ? " (busiest)" : ""), name,
+          name == busiest ? 0.5 : 0);
+    }
+    for (const MapEntry& m : catalogue()) row(std::string("match updates, busy: ") + m.name, std::string("match/updates/") + m.name, 0.02);
+    row("menu frame, own work (no present)", "menu/frame", 0.3);
+    row("  of which resolveTheme", "menu/resolveTheme", 0);
+    if (seconds("menu/frame") >= 0)
+      std::printf("PNG decodes in timed menu frames, every map already selected once: %ld%s\n", menuDecodes,
+                  menuDecodes == 0 ? " (ok)" : " (MISSED: the theme is decoded again)");
+    if (const double t = seconds("startup/loadAssets"); t >= 0)
+      std::printf("loadAssets, the asset table's %zu decodes, warm: %.2f ms\n", assetTablePaths().size(), t * 1e3);
+  }
+
+ private:
+  std::map<std::string, double> medians_, single_;
+};
+
+void registerAll() {
+  using benchmark::RegisterBenchmark;
+  RegisterBenchmark("floor/memcpy", floorMemcpy)->Unit(benchmark::kMicrosecond);
+  RegisterBenchmark("present/replicate4x", present)->Unit(benchmark::kMicrosecond);
+  for (const MapEntry& m : catalogue())
+    RegisterBenchmark((std::string("match/draw/") + m.name).c_str(), matchDraw, &m)->Unit(benchmark::kMicrosecond);
+  for (const MapEntry& m : catalogue())
+    RegisterBenchmark((std::string("match/updates/") + m.name).c_str(), matchUpdates, &m)
+        ->UseManualTime()
+        ->MinTime(0.02)  // rebuilding the match between frames costs more than the frame
+        ->Unit(benchmark::kMicrosecond);
+  RegisterBenchmark("menu/frame", menuFrame)->Unit(benchmark::kMicrosecond);
+  RegisterBenchmark("menu/resolveTheme", resolveThemeOnly)->Unit(benchmark::kMicrosecond);
+  RegisterBenchmark("startup/loadAssets", loadAssetsBench)->Unit(benchmark::kMillisecond);
+}
+
+bool hasFlag(int argc, char** argv, const char* prefix) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], prefix, std::strlen(prefix)) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The game reads its pictures relative to assets/, and so does this.
+  if (chdir(PEBBLECLASH_ASSETS) != 0) {
+    std::perror(PEBBLECLASH_ASSETS);
+    return 1;
+  }
+  if (hasFlag(argc, argv, "--time-load-assets")) return timeLoadAssetsOnce();
+
+  // Five short repetitions by default, shown as their aggregates, unless the flags say
+  // otherwise: on a shared machine the median of five says more than one long run.
+  std::vector<char*> args(argv, argv + argc);
+  std::string reps = "--benchmark_repetitions=5", aggregates = "--benchmark_display_aggregates_only=true",
+              minTime = "--benchmark_min_time=0.1";
+  if (!hasFlag(argc, argv, "--benchmark_repetitions")) {
+    args.push_back(reps.data());
+    if (!hasFlag(argc, argv, "--benchmark_display_aggregates_only")) args.push_back(aggregates.data());
+  }
+  if (!hasFlag(argc, argv, "--benchmark_min_time")) args.push_back(minTime.data());
+  int n = int(args.size());
+  benchmark::Initialize(&n, args.data());
+  if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+
+  registerAll();
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.printSummary(menuDecodesWhileTimed);
+  benchmark::Shutdown();
+  return 0;
+}
