@@ -61,6 +61,23 @@ bool* inputFlagFor(RunState& s, int32_t key) {
   return nullptr;
 }
 
+void drawActors(const Match& w, Image& canvas) {
+  w.bulletGroup.drawAll(canvas);
+  w.bombGroup.drawAll(canvas);
+  w.powerup->draw(canvas);
+  w.explosionGroup.drawAll(canvas);
+  w.player1->draw(canvas, w);
+  w.player2->draw(canvas, w);
+}
+
+void updateActors(Match& w, const SolidList& solids, const InputFlags& in1, const InputFlags& in2) {
+  w.player1->update(in1, w);
+  w.player2->update(in2, w);
+  w.bulletGroup.updateAll(solids, w);
+  w.bombGroup.updateAll(solids, w);
+  w.explosionGroup.updateAll(w);
+}
+
 bool matchFrame(RunState& s, MatchState& m) {
   Platform& platform = *s.platform;
   Image& canvas = s.unscaledWindow;
@@ -79,21 +96,12 @@ bool matchFrame(RunState& s, MatchState& m) {
     drawBanner(s, *w.player2, s.assets.player1win, *w.player1);
   }
 
-  w.bulletGroup.drawAll(canvas);
-  w.bombGroup.drawAll(canvas);
-  w.powerup->draw(canvas);
-  w.explosionGroup.drawAll(canvas);
-  w.player1->draw(canvas, w);
-  w.player2->draw(canvas, w);
+  drawActors(w, canvas);
 
   // The shown frame is the world before this frame's updates.
   platform.present(canvas);
 
-  w.player1->update(s.player1Input, w);
-  w.player2->update(s.player2Input, w);
-  w.bulletGroup.updateAll(m.solids, w);
-  w.bombGroup.updateAll(m.solids, w);
-  w.explosionGroup.updateAll(w);
+  updateActors(w, m.solids, s.player1Input, s.player2Input);
 
   // Input read now first acts in the next frame's updates. Every pending event is handled,
   // also those after an Escape.

@@ -19,5 +19,11 @@ inline constexpr int framesPerSecond = 60;
 // Maps a key to the held-input flag it drives, or nullptr for keys the match ignores.
 bool* inputFlagFor(RunState& s, int32_t key);
 
+// The frame's drawing over the arena and the banner: shots, bombs, the power-up,
+// explosions, then the fighters with their bars.
+void drawActors(const Match& w, Image& canvas);
+// The frame's updates, in their order: fighter 1, fighter 2, bullets, bombs, explosions.
+void updateActors(Match& w, const SolidList& solids, const InputFlags& in1, const InputFlags& in2);
+
 // One whole match frame; returns false once Escape was pressed in it.
 bool matchFrame(RunState& s, MatchState& m);

@@ -649,14 +649,6 @@ Picture oceanBackground() {
   return bg;
 }
 
-// ---------------------------------------------------------------------------------------
-
-void addTheme(ArtSet& set, int index, const std::vector<Picture>& tiles, Picture background) {
-  const MapEntry& m = catalogue()[size_t(index)];
-  for (size_t i = 0; i < m.slots.size(); ++i) set.add(std::string(m.folder) + m.slots[i].file, tiles.at(i));
-  set.addOpaque(std::string(m.folder) + m.background, std::move(background));
-}
-
 }  // namespace
 
 void drawMapsA(ArtSet& set) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "arena/catalogue.h"
+
 namespace art {
 
 int wrap(int v, int n) { return ((v % n) + n) % n; }
@@ -107,6 +109,12 @@ void lightShaft(Picture& p, int x0, int width, int slant, int length, Rgba c, ui
     a = uint8_t(a / 6 * 6);  // flat steps, not a smooth fade
     for (int x = left; x < left + w; ++x) tint(p, x, y, c, a);
   }
+}
+
+void addTheme(ArtSet& set, int index, const std::vector<Picture>& tiles, Picture background) {
+  const MapEntry& m = catalogue()[size_t(index)];
+  for (size_t i = 0; i < m.slots.size(); ++i) set.add(std::string(m.folder) + m.slots[i].file, tiles.at(i));
+  set.addOpaque(std::string(m.folder) + m.background, std::move(background));
 }
 
 }  // namespace art

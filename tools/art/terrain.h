@@ -57,4 +57,8 @@ void rimTop(Picture& p, const Skyline& s, Rgba c, int thickness = 1);
 // A soft shaft of light falling from the top at a slant, drawn as a few flat layers.
 void lightShaft(Picture& p, int x0, int width, int slant, int length, Rgba c, uint8_t alpha);
 
+// Adds map `index`'s theme: its tiles in the order the catalogue lists the map's slots,
+// then its background.
+void addTheme(ArtSet& set, int index, const std::vector<Picture>& tiles, Picture background);
+
 }  // namespace art

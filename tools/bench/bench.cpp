@@ -25,6 +25,7 @@
 #include "app/screens.h"
 #include "arena/arena.h"
 #include "arena/catalogue.h"
+#include "match/game.h"
 #include "match/world.h"
 #include "menu/layout.h"
 
@@ -151,12 +152,7 @@ struct BusyMatch {
     Match& w = match;
     blit(theme.currentBackground, canvas, 0, 0);
     drawArena(tiles, canvas);
-    w.bulletGroup.drawAll(canvas);
-    w.bombGroup.drawAll(canvas);
-    w.powerup->draw(canvas);
-    w.explosionGroup.drawAll(canvas);
-    w.player1->draw(canvas, w);
-    w.player2->draw(canvas, w);
+    drawActors(w, canvas);
   }
 
   // The updates of one match frame, in the match's order, with both fighters running,
@@ -165,11 +161,7 @@ struct BusyMatch {
     static constexpr InputFlags in1{true, false, true, true, true}, in2{false, true, true, true, true};
     Match& w = match;
     powerupTimerStep(powerupCooldown, w, random);
-    w.player1->update(in1, w);
-    w.player2->update(in2, w);
-    w.bulletGroup.updateAll(solids, w);
-    w.bombGroup.updateAll(solids, w);
-    w.explosionGroup.updateAll(w);
+    updateActors(w, solids, in1, in2);
   }
 };
 
