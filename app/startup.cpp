@@ -28,10 +28,7 @@ int runGame() {
     } catch (const QuitRequested&) {
       return 0;  // platform's destructor shuts SDL down on the way out
     }
-  } catch (const AssetError& e) {
-    std::fprintf(stderr, "pebbleclash: %s\n", e.what());
-    return 1;
-  } catch (const std::exception& e) {
+  } catch (const std::exception& e) {  // a picture that cannot be read, or SDL refusing to start
     std::fprintf(stderr, "pebbleclash: %s\n", e.what());
     return 1;
   }

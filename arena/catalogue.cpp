@@ -1,6 +1,6 @@
 #include "arena/catalogue.h"
 
-#include <algorithm>
+#include <ranges>
 
 namespace {
 
@@ -204,7 +204,7 @@ int mapIndexOf(const Grid* grid) {
   return -1;
 }
 
-double gravityOf(const Grid* grid) { return (grid == &ocean || grid == &moon) ? lowGravity : normalGravity; }
+double gravityOf(const Grid* grid) { return catalogue().at(mapIndexOf(grid)).gravity; }
 
 const Image& PictureCache::get(const std::string& path) {
   auto it = pictures.find(path);
@@ -216,13 +216,10 @@ void resolveTheme(const Grid* currentMap, ThemeSlots& slots, SpawnPoint& player1
                   PictureCache& cache) {
   const MapEntry& m = catalogue().at(mapIndexOf(currentMap));
   const std::string folder = m.folder;
-  // Loading order decides which missing file is reported first: T, then 6 down to 1.
-  std::vector<ThemeSlotFile> order = m.slots;
-  std::sort(order.begin(), order.end(), [](const ThemeSlotFile& a, const ThemeSlotFile& b) {
-    auto rank = [](char s) { return s == 'T' ? 100 : s - '0'; };
-    return rank(a.slot) > rank(b.slot);
-  });
-  for (const ThemeSlotFile& f : order) slotPicture(slots, f.slot) = cache.get(folder + f.file);
+  // Loading order decides which missing file is reported first: T, then 6 down to 1. The
+  // catalogue lists every theme's slots from 1 upward with T last, so that is the list
+  // read backwards.
+  for (const ThemeSlotFile& f : std::views::reverse(m.slots)) slotPicture(slots, f.slot) = cache.get(folder + f.file);
   slots.currentBackground = cache.get(folder + m.background);
   player1Spawn = m.player1Spawn;
   player2Spawn = m.player2Spawn;

@@ -21,6 +21,10 @@ inline constexpr double bumpMomentum = 0.5;
 inline constexpr int basePistolSpeed = 10;
 inline constexpr int baseBombSpeed = 100;
 inline constexpr int baseSpeed = 2;
+// What the pistol, bomb and speed power-ups make of them, until the next power-up.
+inline constexpr int boostedPistolSpeed = 5;
+inline constexpr int boostedBombSpeed = 50;
+inline constexpr int boostedSpeed = 3;
 inline constexpr int pistolOffset = 15;  // the pistol is drawn this far beside the box
 
 struct Player {

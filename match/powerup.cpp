@@ -43,12 +43,12 @@ void pickUpPowerup(Player& p, Match& match) {
   Powerup& pu = *match.powerup;
   if (!overlaps(p.rect, pu.rect)) return;
   switch (powerupKindOf(pu, *match.assets)) {
-    case PowerupKind::Pistol: p.pistolSpeed = 5; break;
+    case PowerupKind::Pistol: p.pistolSpeed = boostedPistolSpeed; break;
     case PowerupKind::Bomb:
-      p.bombSpeed = 50;
+      p.bombSpeed = boostedBombSpeed;
       p.bombType = BombType::Big;
       break;
-    case PowerupKind::Speed: p.speed = 3; break;
+    case PowerupKind::Speed: p.speed = boostedSpeed; break;
     case PowerupKind::Health: p.health = maxHealth; break;
   }
   pu.rect.x = powerupTakenX;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "arena/arena.h"
@@ -61,6 +62,17 @@ TEST(Arena, LaterTilesCoverEarlierOnes) {
   drawArena(tiles, canvas);
   EXPECT_EQ(canvas.pixel(20, 5), (Rgb{0, 0, 255}));
   EXPECT_EQ(canvas.pixel(5, 5), (Rgb{255, 0, 0}));
+}
+
+// Theme resolution loads the slots in the reverse of this order.
+TEST(Catalogue, SlotsAreListedFromOneUpwardWithTLast) {
+  for (const MapEntry& m : catalogue()) {
+    std::string slots;
+    for (const ThemeSlotFile& f : m.slots) slots += f.slot;
+    std::string sorted = slots;
+    std::sort(sorted.begin(), sorted.end());  // digits sort before 'T'
+    EXPECT_EQ(slots, sorted) << m.name;
+  }
 }
 
 TEST(Catalogue, SpawnsMirrorAndStandOnTiles) {
