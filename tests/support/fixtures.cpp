@@ -1,5 +1,6 @@
 #include "tests/support/fixtures.h"
 
+#include "match/game.h"
 #include "match/powerup.h"
 
 Image solidPicture(int w, int h, uint32_t argb) {
@@ -55,10 +56,4 @@ Sim::Sim(SolidList tiles, SpawnPoint p1, SpawnPoint p2, double gravity, int powe
   createPowerup(match, random);
 }
 
-void Sim::step(const InputFlags& in1, const InputFlags& in2) {
-  match.player1->update(in1, match);
-  match.player2->update(in2, match);
-  match.bulletGroup.updateAll(solids, match);
-  match.bombGroup.updateAll(solids, match);
-  match.explosionGroup.updateAll(match);
-}
+void Sim::step(const InputFlags& in1, const InputFlags& in2) { updateActors(match, solids, in1, in2); }
