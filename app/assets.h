@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/gfx/image.h"
+#include "gfx/image.h"
 
 // Skin names, in roster order: skin button i of either fighter selects entry i.
 // Entry 0 is the default skin both fighters wear until another is chosen.

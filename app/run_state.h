@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/assets.h"
-#include "app/gfx/image.h"
-#include "app/gfx/platform.h"
+#include "gfx/image.h"
+#include "gfx/platform.h"
 #include "arena/arena.h"
 #include "arena/catalogue.h"
 #include "match/input.h"

@@ -4,7 +4,7 @@
 #include <exception>
 #include <memory>
 
-#include "app/gfx/sdl_platform.h"
+#include "sdl/sdl_platform.h"
 #include "app/screens.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/gfx/image.h"
-#include "app/gfx/rect.h"
+#include "gfx/image.h"
+#include "gfx/rect.h"
 
 inline constexpr int tileSize = 16;
 inline constexpr int gridRows = 16;

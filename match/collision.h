@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/gfx/rect.h"
+#include "gfx/rect.h"
 #include "arena/arena.h"
 
 struct Contacts {

@@ -2,8 +2,8 @@
 // The match creates two at set-up and updates and draws them once per frame.
 #pragma once
 
-#include "app/gfx/image.h"
-#include "app/gfx/rect.h"
+#include "gfx/image.h"
+#include "gfx/rect.h"
 #include "arena/arena.h"
 #include "arena/catalogue.h"
 #include "match/input.h"

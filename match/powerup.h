@@ -2,8 +2,8 @@
 // boost it gives lasts until the next one is made.
 #pragma once
 
-#include "app/gfx/actor.h"
-#include "app/gfx/platform.h"
+#include "gfx/actor.h"
+#include "gfx/platform.h"
 #include "match/fighter.h"
 
 struct Match;

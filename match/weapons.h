@@ -2,7 +2,7 @@
 // Weapons have no owner: whatever they touch is hurt, the one who fired included.
 #pragma once
 
-#include "app/gfx/actor.h"
+#include "gfx/actor.h"
 #include "arena/arena.h"
 #include "match/fighter.h"
 #include "match/input.h"

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "app/assets.h"
-#include "app/gfx/actor.h"
+#include "gfx/actor.h"
 #include "match/fighter.h"
 #include "match/powerup.h"
 #include "match/weapons.h"

@@ -2,7 +2,7 @@
 // the art generator draws the menu picture on exactly the same places.
 #pragma once
 
-#include "app/gfx/rect.h"
+#include "gfx/rect.h"
 
 inline constexpr PixelRect buttonQuit{470, 0, 10, 10};
 inline constexpr PixelRect buttonStart{377, 233, 100, 20};

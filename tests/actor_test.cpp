@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/gfx/actor.h"
+#include "gfx/actor.h"
 #include "tests/support/fixtures.h"
 
 namespace {

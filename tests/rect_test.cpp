@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/gfx/image.h"
-#include "app/gfx/rect.h"
+#include "gfx/image.h"
+#include "gfx/rect.h"
 
 TEST(PixelRect, RealMovesTruncateTowardZero) {
   struct Case {

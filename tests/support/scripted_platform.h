@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/gfx/platform.h"
+#include "gfx/platform.h"
 
 struct ScriptedFrame {
   std::vector<Event> events;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/gfx/image.h"
+#include "gfx/image.h"
 #include "tools/art/paint.h"
 
 namespace art {

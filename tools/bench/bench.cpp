@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/assets.h"
-#include "app/gfx/sdl_platform.h"
+#include "sdl/sdl_platform.h"
 #include "app/run_state.h"
 #include "app/screens.h"
 #include "arena/arena.h"

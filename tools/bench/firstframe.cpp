@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/gfx/image.h"
+#include "gfx/image.h"
 
 namespace {
 

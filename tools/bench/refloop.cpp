@@ -8,8 +8,8 @@
 
 #include <cstdio>
 
-#include "app/gfx/image.h"
-#include "app/gfx/sdl_platform.h"
+#include "gfx/image.h"
+#include "sdl/sdl_platform.h"
 
 namespace {
 

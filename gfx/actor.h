@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/gfx/image.h"
-#include "app/gfx/rect.h"
+#include "gfx/image.h"
+#include "gfx/rect.h"
 
 class ActorGroupBase;
 

@@ -1,4 +1,4 @@
-#include "app/gfx/rect.h"
+#include "gfx/rect.h"
 
 #include <cstddef>
 

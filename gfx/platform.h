@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/gfx/image.h"
+#include "gfx/image.h"
 
 struct Event {
   enum class Kind { Quit, KeyDown, KeyUp, MouseDown };

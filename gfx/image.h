@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/gfx/rect.h"
+#include "gfx/rect.h"
 
 struct SDL_Surface;
 

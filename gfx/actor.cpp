@@ -1,4 +1,4 @@
-#include "app/gfx/actor.h"
+#include "gfx/actor.h"
 
 void Actor::discard() {
   // remove() may destroy nothing here: callers hold a reference through the snapshot.

@@ -1,4 +1,4 @@
-#include "app/gfx/image.h"
+#include "gfx/image.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

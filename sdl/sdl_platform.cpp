@@ -1,4 +1,4 @@
-#include "app/gfx/sdl_platform.h"
+#include "sdl/sdl_platform.h"
 
 #include <SDL_image.h>
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "app/gfx/platform.h"
+#include "gfx/platform.h"
 
 inline constexpr int windowW = 1920;
 inline constexpr int windowH = 1024;
