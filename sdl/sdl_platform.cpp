@@ -21,7 +21,7 @@ SdlPlatform::~SdlPlatform() {
   SDL_Quit();
 }
 
-void SdlPlatform::openWindow(const char* caption) {
+void SdlPlatform::openWindow(const char* caption, WindowMode) {
   window_ = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowW, windowH,
                              SDL_WINDOW_FULLSCREEN);
   if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());

@@ -14,6 +14,8 @@
 inline constexpr int windowW = 1920;
 inline constexpr int windowH = 1024;
 
+enum class WindowMode { DesktopFullscreen, Windowed };
+
 // Starts SDL's video, events and timer; the window comes later, once the pictures are in.
 class SdlPlatform : public Platform {
  public:
@@ -22,8 +24,9 @@ class SdlPlatform : public Platform {
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
-  // Opens the 1920 x 1024 full-screen window with its caption; throws on failure.
-  void openWindow(const char* caption);
+  // Opens the window with its caption, full screen on the desktop unless asked for a
+  // window; throws on failure.
+  void openWindow(const char* caption, WindowMode mode = WindowMode::DesktopFullscreen);
   void setIcon(const Image& icon);
   // The canvas, in the window surface's own pixel layout so that presenting is a copy.
   Image createCanvas(int w, int h);
