@@ -13,6 +13,9 @@
 #include "match/input.h"
 #include "match/world.h"
 
+// Every screen's loop runs at this rate; every duration in the game is counted in its frames.
+inline constexpr int framesPerSecond = 60;
+
 struct Selector {
   Image image;
   int x = 0, y = 0;

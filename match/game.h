@@ -14,8 +14,6 @@ struct MatchState {
   bool inGame = true;
 };
 
-inline constexpr int framesPerSecond = 60;
-
 // Maps a key to the held-input flag it drives, or nullptr for keys the match ignores.
 bool* inputFlagFor(RunState& s, int32_t key);
 

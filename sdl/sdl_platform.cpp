@@ -2,8 +2,11 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 SdlPlatform::SdlPlatform() : random_(std::random_device{}()) {
   // Without a GPU SDL's default window surface goes through a software OpenGL driver and
@@ -21,10 +24,52 @@ SdlPlatform::~SdlPlatform() {
   SDL_Quit();
 }
 
-void SdlPlatform::openWindow(const char* caption, WindowMode) {
-  window_ = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowW, windowH,
-                             SDL_WINDOW_FULLSCREEN);
+namespace {
+
+// The desktop's usable area on the window's display (the whole screen where nothing is
+// reserved by panels).
+SDL_Rect usableArea(SDL_Window* window) {
+  const int display = window ? std::max(0, SDL_GetWindowDisplayIndex(window)) : 0;
+  SDL_Rect area{0, 0, windowW, windowH};
+  if (SDL_GetDisplayUsableBounds(display, &area) != 0) SDL_GetDisplayBounds(display, &area);
+  return area;
+}
+
+}  // namespace
+
+void SdlPlatform::openWindow(const char* caption, WindowMode mode) {
+  mode_ = mode;
+  // Desktop full screen never changes the display's mode: the window takes the desktop's
+  // size and the canvas is scaled into it. Resizable, so that the window Alt+Enter gives can
+  // be resized.
+  uint32_t flags = SDL_WINDOW_RESIZABLE;
+  int w = windowW, h = windowH;
+  if (mode == WindowMode::DesktopFullscreen) {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  } else {
+    const SDL_Rect area = usableArea(nullptr);
+    const WindowSize first = firstWindowSize(area.w, area.h);
+    w = first.w;
+    h = first.h;
+  }
+  window_ = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+  SDL_SetWindowMinimumSize(window_, screenCanvasW, screenCanvasH);
+}
+
+void SdlPlatform::toggleWindowMode() {
+  if (mode_ == WindowMode::DesktopFullscreen) {
+    if (SDL_SetWindowFullscreen(window_, 0) != 0) return;
+    const SDL_Rect area = usableArea(window_);
+    const WindowSize first = firstWindowSize(area.w, area.h);
+    SDL_SetWindowSize(window_, first.w, first.h);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    mode_ = WindowMode::Windowed;
+  } else {
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+    mode_ = WindowMode::DesktopFullscreen;
+  }
+  presenter_.invalidate();
 }
 
 void SdlPlatform::setIcon(const Image& icon) { SDL_SetWindowIcon(window_, icon.surface()); }
@@ -48,10 +93,29 @@ std::vector<Event> SdlPlatform::drainEvents() {
       case SDL_QUIT: events.push_back({Event::Kind::Quit}); break;
       case SDL_KEYDOWN:
         // A held key gives one key-down, not a stream of them.
-        if (!e.key.repeat) events.push_back({Event::Kind::KeyDown, e.key.keysym.sym});
+        if (e.key.repeat) break;
+        // The display keys belong to the window, not to the screens.
+        if (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
+          toggleWindowMode();
+          break;
+        }
+        events.push_back({Event::Kind::KeyDown, e.key.keysym.sym});
         break;
       case SDL_KEYUP: events.push_back({Event::Kind::KeyUp, e.key.keysym.sym}); break;
       case SDL_MOUSEBUTTONDOWN: events.push_back({Event::Kind::MouseDown, 0, e.button.button}); break;
+      case SDL_WINDOWEVENT:
+        // Whatever the window showed may be gone or the wrong size: the next show sends it
+        // all again.
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESIZED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED: presenter_.invalidate(); break;
+          default: break;
+        }
+        break;
       default: break;
     }
   }
@@ -59,59 +123,52 @@ std::vector<Event> SdlPlatform::drainEvents() {
 }
 
 MousePosition SdlPlatform::mousePosition() {
-  MousePosition m;
-  SDL_GetMouseState(&m.x, &m.y);
-  return m;
-}
-
-void replicate4x(const SDL_Surface* canvas, SDL_Surface* window) {
-  const int w = canvas->w, h = canvas->h;
-  for (int y = 0; y < h; ++y) {
-    const uint32_t* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(canvas->pixels) + y * canvas->pitch);
-    uint8_t* firstRow = static_cast<uint8_t*>(window->pixels) + size_t(4 * y) * window->pitch;
-    uint32_t* out = reinterpret_cast<uint32_t*>(firstRow);
-    for (int x = 0; x < w; ++x) {
-      const uint32_t p = in[x];
-      out[0] = p;
-      out[1] = p;
-      out[2] = p;
-      out[3] = p;
-      out += 4;
-    }
-    const size_t rowBytes = size_t(w) * 16;
-    for (int k = 1; k < 4; ++k) std::memcpy(firstRow + size_t(k) * window->pitch, firstRow, rowBytes);
-  }
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetMouseState(&x, &y);
+  SDL_GetWindowSize(window_, &w, &h);
+  return toLogical(scalingFor(w, h), x, y);
 }
 
 void SdlPlatform::present(const Image& canvas) {
   SDL_Surface* ws = SDL_GetWindowSurface(window_);
   if (!ws) return;
-  SDL_Surface* cs = canvas.surface();
-  if (ws->format->format == cs->format->format && ws->w >= 4 * cs->w && ws->h >= 4 * cs->h) {
-    SDL_LockSurface(ws);
-    replicate4x(cs, ws);
-    SDL_UnlockSurface(ws);
-  } else {
-    // A display whose layout differs from the canvas: slower, but the same picture.
-    SDL_Rect dst{0, 0, 4 * cs->w, 4 * cs->h};
-    SDL_BlitScaled(cs, nullptr, ws, &dst);
-  }
+  if (ws != lastSurface_) presenter_.invalidate();
+  lastSurface_ = ws;
+  SDL_LockSurface(ws);
+  presenter_.present(canvas.surface(), ws);
+  SDL_UnlockSurface(ws);
 }
 
-void SdlPlatform::show() { SDL_UpdateWindowSurface(window_); }
+void SdlPlatform::show() {
+  SDL_Surface* ws = SDL_GetWindowSurface(window_);
+  if (!ws) return;
+  // The window changed between present and show (resized, exposed, switched mode): put the
+  // frame up whole on the surface it has now.
+  if (ws != lastSurface_) presenter_.invalidate();
+  lastSurface_ = ws;
+  if (presenter_.invalid()) {
+    SDL_LockSurface(ws);
+    presenter_.redrawIfInvalid(ws);
+    SDL_UnlockSurface(ws);
+  }
+  const std::vector<SDL_Rect> changed = presenter_.takeChanged();
+  // A still frame sends nothing at all.
+  if (!changed.empty()) SDL_UpdateWindowSurfaceRects(window_, changed.data(), int(changed.size()));
+}
 
 void SdlPlatform::limitFrameRate(int fps) {
-  const uint64_t freq = SDL_GetPerformanceFrequency();
-  const uint64_t period = freq / uint64_t(fps);
-  uint64_t now = SDL_GetPerformanceCounter();
-  // A frame that ran late starts the schedule afresh instead of rushing to catch up.
-  if (nextFrame_ == 0 || now > nextFrame_ + period) nextFrame_ = now;
-  while (now < nextFrame_) {
-    const uint64_t ms = (nextFrame_ - now) * 1000 / freq;
-    SDL_Delay(ms > 0 ? uint32_t(ms) : 1);
-    now = SDL_GetPerformanceCounter();
+  using Clock = std::chrono::steady_clock;
+  const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+  auto due = [&](int64_t n) { return scheduleStart_ + n * 1'000'000'000 / fps; };
+  // A frame that ran more than a frame late starts the schedule afresh instead of rushing to
+  // catch up.
+  if (framesScheduled_ == 0 || now > due(framesScheduled_ + 1)) {
+    scheduleStart_ = now;
+    framesScheduled_ = 0;
   }
-  nextFrame_ += period;
+  const int64_t wake = due(framesScheduled_);
+  if (wake > now) std::this_thread::sleep_until(Clock::time_point(std::chrono::nanoseconds(wake)));
+  ++framesScheduled_;
 }
 
 int SdlPlatform::uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }

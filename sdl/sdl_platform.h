@@ -1,5 +1,6 @@
-// The Platform of the real game: SDL's full-screen window, event queue, mouse and timer,
-// and a seeded random generator. Start-up creates one; its destructor closes everything.
+// The Platform of the real game: SDL's window (desktop full screen or a resizable window,
+// the canvas at the largest whole scale that fits), event queue, mouse and clock, and a
+// seeded random generator. Start-up creates one; its destructor closes everything.
 #pragma once
 
 #include <SDL.h>
@@ -10,9 +11,9 @@
 #include <string>
 
 #include "gfx/platform.h"
+#include "sdl/presenter.h"
+#include "sdl/scaling.h"
 
-inline constexpr int windowW = 1920;
-inline constexpr int windowH = 1024;
 
 enum class WindowMode { DesktopFullscreen, Windowed };
 
@@ -27,6 +28,9 @@ class SdlPlatform : public Platform {
   // Opens the window with its caption, full screen on the desktop unless asked for a
   // window; throws on failure.
   void openWindow(const char* caption, WindowMode mode = WindowMode::DesktopFullscreen);
+  // Alt+Enter and F11: desktop full screen <-> a window of the first window's size.
+  void toggleWindowMode();
+  WindowMode windowMode() const { return mode_; }
   void setIcon(const Image& icon);
   // The canvas, in the window surface's own pixel layout so that presenting is a copy.
   Image createCanvas(int w, int h);
@@ -41,10 +45,11 @@ class SdlPlatform : public Platform {
 
  private:
   SDL_Window* window_ = nullptr;
-  uint64_t nextFrame_ = 0;  // performance-counter tick the next frame may start at
+  WindowMode mode_ = WindowMode::DesktopFullscreen;
+  Presenter presenter_;
+  SDL_Surface* lastSurface_ = nullptr;  // a new window surface means a full redraw
+  // The frame schedule: frame n may start at start + n periods, counted in nanoseconds of
+  // the steady clock, so that rounding never accumulates into drift.
+  int64_t scheduleStart_ = 0, framesScheduled_ = 0;
   std::mt19937 random_;
 };
-
-// Replicates every canvas pixel into a 4 x 4 block of the target: one widened row, then
-// three copies of it. Both surfaces hold 32-bit pixels of the same layout.
-void replicate4x(const SDL_Surface* canvas, SDL_Surface* window);

@@ -4,21 +4,21 @@
 
 #include "tests/support/screens.h"
 
-TEST(Title, OnlySpaceLeavesAndQuitIsIgnored) {
+TEST(Title, OnlySpaceLeaves) {
   ScreenRun run;
   auto& p = run.platform;
   p.frame(0).events = {keyDown(SDLK_RETURN), keyDown(SDLK_ESCAPE)};
-  p.frame(1).events = {click(1), quitRequest()};
+  p.frame(1).events = {click(1), click(3)};
   p.frame(2).events = {keyUp(SDLK_SPACE)};
   p.frame(3).events = {keyDown(SDLK_SPACE)};
   title(run.s());
   EXPECT_TRUE(run.s().launched);
   EXPECT_FALSE(p.quitCalled);
-  // The pass in which Space arrives still shows the title once; no frame-rate wait.
+  // The pass in which Space arrives still shows the title once; every pass is paced.
   EXPECT_EQ(p.drains, 4);
   EXPECT_EQ(p.presents, 4);
   EXPECT_EQ(p.shows, 4);
-  EXPECT_EQ(p.frameWaits, 0);
+  EXPECT_EQ(p.frameWaits, 4);
   EXPECT_EQ(run.shown(240, 128), rgbOf(0xff102030));
 
   // Launched once, the title never shows again.
@@ -32,4 +32,15 @@ TEST(Title, WithoutSpaceItKeepsShowing) {
   EXPECT_THROW(title(run.s()), ScriptEnded);
   EXPECT_FALSE(run.s().launched);
   EXPECT_EQ(run.platform.shows, 30);
+}
+
+// A window with a close button must close, the title included.
+TEST(Title, CloseRequestEndsTheRun) {
+  ScreenRun run;
+  run.platform.frame(0).events = {keyDown(SDLK_a)};
+  run.platform.frame(1).events = {quitRequest(), keyDown(SDLK_SPACE)};
+  EXPECT_THROW(title(run.s()), QuitRequested);
+  EXPECT_TRUE(run.platform.quitCalled);
+  EXPECT_FALSE(run.s().launched);
+  EXPECT_EQ(run.platform.shows, 1);
 }

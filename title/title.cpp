@@ -4,11 +4,16 @@
 
 void title(RunState& s) {
   while (!s.launched) {
-    // Only Space leaves; a window-close request here is deliberately ignored.
-    for (const Event& e : s.platform->drainEvents())
+    // Only Space goes on to the menu; a close request ends the run here as everywhere, since
+    // a window with a close button that does nothing cannot be closed.
+    for (const Event& e : s.platform->drainEvents()) {
+      if (e.kind == Event::Kind::Quit) s.platform->quit();
       if (e.kind == Event::Kind::KeyDown && e.key == SDLK_SPACE) s.launched = true;
+    }
     blit(s.assets.titleImg, s.unscaledWindow, 0, 0);
     s.platform->present(s.unscaledWindow);
     s.platform->show();
+    // The title is one still picture: paced like every screen, it costs next to nothing.
+    s.platform->limitFrameRate(framesPerSecond);
   }
 }

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/assets.h"
-#include "sdl/sdl_platform.h"
+#include "sdl/presenter.h"
 #include "app/run_state.h"
 #include "app/screens.h"
 #include "arena/arena.h"
@@ -48,6 +48,7 @@ namespace {
 // window surface's layout, so that is the layout measured here.
 constexpr uint32_t windowFormat = SDL_PIXELFORMAT_RGB888;
 constexpr size_t windowBytes = size_t(windowW) * windowH * 4;
+constexpr int maxBenchScale = 8;
 
 Image windowFormatSurface(int w, int h) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, windowFormat);
@@ -73,12 +74,26 @@ void floorMemcpy(benchmark::State& state) {
   }
 }
 
-void present(benchmark::State& state) {
+// The whole canvas replicated at scale k into a window of exactly 480k x 256k, next to a
+// memcpy of that window's buffer: the most a full present can cost relative to its floor,
+// since bars around a smaller picture would cost the replication nothing.
+void floorAt(benchmark::State& state, int k) {
+  const size_t bytes = size_t(canvasW) * k * canvasH * k * 4;
+  std::vector<uint8_t> from(bytes, 0x5a), to(bytes, 0);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void presentAt(benchmark::State& state, int k) {
   Image canvas = windowFormatSurface(canvasW, canvasH);
   blit(assets().titleImg, canvas, 0, 0);
-  Image window = windowFormatSurface(windowW, windowH);
+  Image window = windowFormatSurface(canvasW * k, canvasH * k);
+  const Scaling s = scalingFor(window.width(), window.height());
   for (auto _ : state) {
-    replicate4x(canvas.surface(), window.surface());
+    replicate(canvas.surface(), window.surface(), s, {0, 0, canvasW, canvasH});
     benchmark::DoNotOptimize(window.surface()->pixels);
     benchmark::ClobberMemory();
   }
@@ -215,7 +230,7 @@ class MenuDriver : public Platform {
     const int k = frame / 30;
     const PixelRect b = k % 2 == 0 ? mapButton((k / 2) % mapButtonCount)
                                    : (k % 4 == 1 ? player1Button((k * 7) % 60) : player2Button((k * 11) % 60));
-    return {(b.x + b.w / 2) * windowScale, (b.y + b.h / 2) * windowScale};
+    return {(b.x + b.w / 2) * logicalScale, (b.y + b.h / 2) * logicalScale};
   }
   void present(const Image&) override {}
   void show() override {}
@@ -330,7 +345,14 @@ class SummaryReporter : public benchmark::ConsoleReporter {
                   target > 0 ? (ratio <= target ? "ok" : "MISSED") : "");
     };
     row("floor: memcpy of the 1920x1024x4 window", "floor/memcpy", 0);
-    row("present: replicate4x canvas -> window", "present/replicate4x", 1.0);
+    std::printf("%-44s %12s %9s %9s\n", "  full present at scale k, vs its own floor", "", "", "");
+    for (int k = 1; k <= maxBenchScale; ++k) {
+      const double t = seconds("present/x" + std::to_string(k)), f = seconds("floor/x" + std::to_string(k));
+      if (t < 0 || f <= 0) continue;
+      std::printf("%-44s %9.1f us %8.3fx %9s  %s\n", ("present at " + std::to_string(k) + "x (" + std::to_string(canvasW * k) + "x" +
+                                                        std::to_string(canvasH * k) + ")").c_str(),
+                  t * 1e6, t / f, "<= 1.00x", t / f <= 1.0 ? "ok" : "MISSED");
+    }
     std::string busiest;
     for (const MapEntry& m : catalogue()) {
       const std::string name = std::string("match/draw/") + m.name;
@@ -358,7 +380,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 void registerAll() {
   using benchmark::RegisterBenchmark;
   RegisterBenchmark("floor/memcpy", floorMemcpy)->Unit(benchmark::kMicrosecond);
-  RegisterBenchmark("present/replicate4x", present)->Unit(benchmark::kMicrosecond);
+  for (int k = 1; k <= maxBenchScale; ++k) {
+    RegisterBenchmark(("floor/x" + std::to_string(k)).c_str(), floorAt, k)->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark(("present/x" + std::to_string(k)).c_str(), presentAt, k)->Unit(benchmark::kMicrosecond);
+  }
   for (const MapEntry& m : catalogue())
     RegisterBenchmark((std::string("match/draw/") + m.name).c_str(), matchDraw, &m)->Unit(benchmark::kMicrosecond);
   for (const MapEntry& m : catalogue())

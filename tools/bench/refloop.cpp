@@ -43,7 +43,7 @@ int main() {
         if (e.type == SDL_QUIT) running = false;
       SDL_BlitSurface(background.surface(), nullptr, canvas, nullptr);
       SDL_LockSurface(ws);
-      replicate4x(canvas, ws);
+      replicate(canvas, ws, scalingFor(ws->w, ws->h), {0, 0, canvas->w, canvas->h});
       SDL_UnlockSurface(ws);
       SDL_UpdateWindowSurface(window);
 
