@@ -107,8 +107,14 @@ std::vector<Event> SdlPlatform::drainEvents() {
         // Whatever the window showed may be gone or the wrong size: the next show sends it
         // all again.
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // The minimum size is only a hint to the window manager, and not every resize
+            // asks it: a window smaller than the canvas at 1x is put back to that size.
+            if (mode_ == WindowMode::Windowed && (e.window.data1 < screenCanvasW || e.window.data2 < screenCanvasH))
+              SDL_SetWindowSize(window_, std::max(e.window.data1, screenCanvasW), std::max(e.window.data2, screenCanvasH));
+            presenter_.invalidate();
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_RESIZED:
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_RESTORED:
