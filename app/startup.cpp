@@ -13,9 +13,10 @@ constexpr const char* caption = "Pebbleclash";
 
 }  // namespace
 
-int runGame() {
+int runGame(const std::function<void(SdlPlatform&)>& prepare) {
   try {
     SdlPlatform platform;
+    if (prepare) prepare(platform);
     // Every picture is read before the window opens, so a missing one never shows a window.
     Assets assets = loadAssets();
     platform.openWindow(caption);

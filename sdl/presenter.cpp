@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -20,28 +25,69 @@ uint32_t* rowOf(SDL_Surface* s, int y) {
   return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch);
 }
 
-// One canvas row widened k times into the first of its k window rows, then copied down: the
-// scale is a template argument so the inner loop unrolls for the usual scales.
+#if defined(__SSE2__)
+// Output pixel 4j + i of four widened input pixels is input pixel (4j + i) / K: each group of
+// four output pixels is one shuffle of the four input pixels.
+template <int K, int J>
+constexpr int shuffleFor() {
+  return ((4 * J + 0) / K) | ((4 * J + 1) / K) << 2 | ((4 * J + 2) / K) << 4 | ((4 * J + 3) / K) << 6;
+}
+
+// Stores the K shuffled groups into the first Rows window rows.
+template <int K, int Rows, int... J>
+inline void widenFour(__m128i four, uint32_t* const* rows, int at, std::integer_sequence<int, J...>) {
+  (
+      [&] {
+        const __m128i v = _mm_shuffle_epi32(four, shuffleFor<K, J>());
+        for (int r = 0; r < Rows; ++r) _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[r] + at + 4 * J), v);
+      }(),
+      ...);
+}
+#endif
+
+// Each canvas pixel of the area becomes a K x K block, written straight into all K window
+// rows so that nothing written is read back. The scale is a template argument so that the
+// shuffles and loops are fixed for the usual scales; K = 0 is any other scale.
 template <int K>
 void replicateRows(const SDL_Surface* c, SDL_Surface* t, int k, int ox, int oy, const SDL_Rect& a) {
   const int scale = K > 0 ? K : k;
-  const size_t rowBytes = size_t(a.w) * scale * 4;
+  if constexpr (K == 1) {
+    // A window exactly the canvas's size, sent whole, is one block copy.
+    if (a.x == 0 && a.w == c->w && ox == 0 && c->pitch == t->pitch && c->pitch == c->w * 4) {
+      std::memcpy(rowOf(t, oy + a.y), rowOf(c, a.y), size_t(a.h) * c->pitch);
+      return;
+    }
+    for (int y = a.y; y < a.y + a.h; ++y) std::memcpy(rowOf(t, oy + y) + ox + a.x, rowOf(c, y) + a.x, size_t(a.w) * 4);
+    return;
+  }
+  // Up to 3x every window row is written straight from the shuffles; from 4x on, rows are
+  // long enough that widening one and copying it down is kinder to the cache.
+  constexpr bool direct = K == 2 || K == 3;
+  const int written = direct ? scale : 1;
+  uint32_t* rows[64];
+  std::vector<uint32_t*> manyRows;  // only for scales beyond any real screen
+  uint32_t** out = rows;
+  if (scale > 64) {
+    manyRows.resize(size_t(scale));
+    out = manyRows.data();
+  }
   for (int y = a.y; y < a.y + a.h; ++y) {
     const uint32_t* in = rowOf(c, y) + a.x;
-    const int firstY = oy + y * scale;
-    uint32_t* out = rowOf(t, firstY) + ox + a.x * scale;
-    if constexpr (K == 1) {
-      std::memcpy(out, in, rowBytes);
-    } else {
-      for (int x = 0; x < a.w; ++x) {
-        const uint32_t p = in[x];
-        for (int j = 0; j < scale; ++j) out[j] = p;
-        out += scale;
-      }
+    for (int r = 0; r < scale; ++r) out[r] = rowOf(t, oy + y * scale + r) + ox + a.x * scale;
+    int x = 0;
+#if defined(__SSE2__)
+    if constexpr (K > 1) {
+      for (; x + 4 <= a.w; x += 4)
+        widenFour<K, direct ? K : 1>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)), out, x * K,
+                                     std::make_integer_sequence<int, K>{});
     }
-    const uint8_t* first = reinterpret_cast<const uint8_t*>(rowOf(t, firstY) + ox + a.x * scale);
-    const int rows = std::min(scale, t->h - firstY);
-    for (int j = 1; j < rows; ++j) std::memcpy(reinterpret_cast<uint8_t*>(rowOf(t, firstY + j) + ox + a.x * scale), first, rowBytes);
+#endif
+    for (; x < a.w; ++x) {
+      const uint32_t p = in[x];
+      for (int r = 0; r < written; ++r)
+        for (int j = 0; j < scale; ++j) out[r][x * scale + j] = p;
+    }
+    for (int r = written; r < scale; ++r) std::memcpy(out[r], out[0], size_t(a.w) * scale * 4);
   }
 }
 

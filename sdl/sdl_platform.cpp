@@ -175,6 +175,7 @@ void SdlPlatform::limitFrameRate(int fps) {
   const int64_t wake = due(framesScheduled_);
   if (wake > now) std::this_thread::sleep_until(Clock::time_point(std::chrono::nanoseconds(wake)));
   ++framesScheduled_;
+  if (frameStarted) frameStarted();
 }
 
 int SdlPlatform::uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }

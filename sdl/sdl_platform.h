@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -42,6 +43,9 @@ class SdlPlatform : public Platform {
   void limitFrameRate(int fps) override;
   int uniform(int lo, int hi) override;
   [[noreturn]] void quit() override;
+
+  // Called as each frame's wait ends, for the benchmark build that logs the frames held.
+  std::function<void()> frameStarted;
 
  private:
   SDL_Window* window_ = nullptr;
