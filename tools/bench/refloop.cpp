@@ -1,6 +1,6 @@
 // pebbleclash-refloop: the least a window of the game's kind can cost at 60 frames per
 // second. scripts/bench-cpu measures the game against it. Each frame copies one background
-// onto the 480 x 256 canvas, replicates it 4x with the game's own replicate4x into the
+// onto the 480 x 256 canvas, replicates it 4x with the game's own replicate into the
 // 1920 x 1024 full-screen window surface, shows it and waits for the next frame; the event
 // queue is drained because a window that never reads it is no fair reference.
 // Run from assets/; a quit request (SIGTERM included) ends it.
