@@ -35,6 +35,14 @@ SDL_Rect usableArea(SDL_Window* window) {
   return area;
 }
 
+// The whole display the window is on.
+SDL_Rect displayArea(SDL_Window* window) {
+  const int display = window ? std::max(0, SDL_GetWindowDisplayIndex(window)) : 0;
+  SDL_Rect area{0, 0, windowW, windowH};
+  SDL_GetDisplayBounds(display, &area);
+  return area;
+}
+
 }  // namespace
 
 void SdlPlatform::openWindow(const char* caption, WindowMode mode) {
@@ -43,16 +51,17 @@ void SdlPlatform::openWindow(const char* caption, WindowMode mode) {
   // size and the canvas is scaled into it. Resizable, so that the window Alt+Enter gives can
   // be resized.
   uint32_t flags = SDL_WINDOW_RESIZABLE;
-  int w = windowW, h = windowH;
+  // Without a window manager nobody moves a full-screen window onto the screen, so it is
+  // opened covering the display already.
+  SDL_Rect at = displayArea(nullptr);
   if (mode == WindowMode::DesktopFullscreen) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   } else {
     const SDL_Rect area = usableArea(nullptr);
     const WindowSize first = firstWindowSize(area.w, area.h);
-    w = first.w;
-    h = first.h;
+    at = {int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), first.w, first.h};
   }
-  window_ = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  window_ = SDL_CreateWindow(caption, at.x, at.y, at.w, at.h, flags);
   if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
   SDL_SetWindowMinimumSize(window_, screenCanvasW, screenCanvasH);
 }
@@ -66,6 +75,11 @@ void SdlPlatform::toggleWindowMode() {
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     mode_ = WindowMode::Windowed;
   } else {
+    // Covering the display first means a screen without a window manager gets a full
+    // screen too.
+    const SDL_Rect display = displayArea(window_);
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
     if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
     mode_ = WindowMode::DesktopFullscreen;
   }

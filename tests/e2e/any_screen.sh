@@ -3,13 +3,16 @@
 # player meets it: the title at the largest whole scale, centred with black bars; a click on
 # Ocean landing through the scaling; Alt+Enter giving a window that shows a whole-number
 # scale of the canvas and going back to full screen; a close request on the title ending the
-# game with status 0.  Usage: any_screen.sh GAME WM_CLOSE ASSETS_DIR WIDTHxHEIGHT
+# game with status 0.  Usage: any_screen.sh GAME WM_CLOSE ASSETS_DIR WIDTHxHEIGHT [bare]
+# With "bare" there is no window manager: nobody moves the window, so the game must place
+# it on the screen itself.
 set -euo pipefail
 
 game="$1"
 wm_close="$2"
 assets="$(cd "$3" && pwd)"
 size="$4"
+bare="${5:-}"
 sw="${size%x*}"
 sh="${size#*x}"
 work="$(mktemp -d)"
@@ -29,7 +32,7 @@ fail() {
     echo "last screen kept in ${TMPDIR:-/tmp}/pebbleclash-e2e-$size-failure.png" >&2
   exit 1
 }
-step() { echo "== $size: $*"; }
+step() { echo "== $size${bare:+ (no window manager)}: $*"; }
 
 # The scale and offset a W x H window gives the 480 x 256 canvas, as the game works them out.
 scaling() {  # W H -> "k ox oy"
@@ -46,13 +49,15 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=("$!")
-for _ in $(seq 100); do  # openbox owns the screen once it has set its supporting window
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-  sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || fail "openbox did not start"
+if [ "$bare" != bare ]; then
+  openbox >"$work/openbox.log" 2>&1 &
+  pids+=("$!")
+  for _ in $(seq 100); do  # openbox owns the screen once it has set its supporting window
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+  done
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || fail "openbox did not start"
+fi
 
 # PICTURE (a canvas picture) at scale k and offset on a black W x H picture.
 scaled_on_black() {  # OUT PICTURE W H
