@@ -38,7 +38,8 @@ template <int K, int Rows, int... J>
 inline void widenFour(__m128i four, uint32_t* const* rows, int at, std::integer_sequence<int, J...>) {
   (
       [&] {
-        const __m128i v = _mm_shuffle_epi32(four, shuffleFor<K, J>());
+        constexpr int order = shuffleFor<K, J>();  // named first: the intrinsic may be a macro
+        const __m128i v = _mm_shuffle_epi32(four, order);
         for (int r = 0; r < Rows; ++r) _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[r] + at + 4 * J), v);
       }(),
       ...);
