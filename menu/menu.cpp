@@ -36,6 +36,71 @@ MenuLayout buildLayout(const RunState& s) {
   return l;
 }
 
+// What a click on a button selects; a controller's move selects through the same calls.
+void selectMap(RunState& s, const MenuLayout& l, int j) {
+  s.currentMap = l.maps[j];
+  s.selectors[0] = {s.assets.selectorLongImg, l.mapButtons[j].x, l.mapButtons[j].y};
+}
+
+void selectSkin(RunState& s, const MenuLayout& l, int fighter, int i) {
+  const PixelRect& b = (fighter == 0 ? l.player1Buttons : l.player2Buttons)[i];
+  (fighter == 0 ? s.player1Img : s.player2Img) = l.characters[i];
+  s.selectors[1 + fighter] = {s.assets.selectorShortImg, b.x, b.y};
+}
+
+// The button a frame stands on: the selection lives in the frames' places.
+int buttonUnder(const Selector& frame, const std::vector<PixelRect>& buttons) {
+  for (int i = 0; i < int(buttons.size()); ++i)
+    if (buttons[i].x == frame.x && buttons[i].y == frame.y) return i;
+  return 0;
+}
+
+// A controller's steps: its fighter's skin frame over the 20 x 3 grid, and, on fighter 1's
+// controller only, the map frame through the eight maps in reading order. Frames wrap
+// around at the edges, so every button is a few presses away.
+struct PadMove {
+  PadButton button;
+  int dx, dy;
+  bool map;
+};
+
+constexpr PadMove padMoves[] = {
+    {PadButton::DpadLeft, -1, 0, false},     {PadButton::StickLeft, -1, 0, false},
+    {PadButton::DpadRight, 1, 0, false},     {PadButton::StickRight, 1, 0, false},
+    {PadButton::DpadUp, 0, -1, false},       {PadButton::StickUp, 0, -1, false},
+    {PadButton::DpadDown, 0, 1, false},      {PadButton::StickDown, 0, 1, false},
+    {PadButton::LeftShoulder, -1, 0, true},  {PadButton::RightShoulder, 1, 0, true},
+};
+
+// A held move repeats after this many frames, then every padRepeatPeriod frames.
+constexpr int padRepeatDelay = 20;
+constexpr int padRepeatPeriod = 6;
+
+const PadMove* padMoveFor(const Event& e) {
+  for (const PadMove& m : padMoves)
+    if (m.button == e.pad && (!m.map || e.fighter == 0)) return &m;
+  return nullptr;
+}
+
+int wrap(int v, int n) { return ((v % n) + n) % n; }
+
+void applyMove(RunState& s, const MenuLayout& l, int fighter, const PadMove& m) {
+  if (m.map) {
+    selectMap(s, l, wrap(buttonUnder(s.selectors[0], l.mapButtons) + m.dx, mapButtonCount));
+    return;
+  }
+  const int i = buttonUnder(s.selectors[1 + fighter], fighter == 0 ? l.player1Buttons : l.player2Buttons);
+  const int rows = skinButtonCount / skinsPerRow;
+  const int column = wrap(i % skinsPerRow + m.dx, skinsPerRow), row = wrap(i / skinsPerRow + m.dy, rows);
+  selectSkin(s, l, fighter, row * skinsPerRow + column);
+}
+
+// The move a controller holds down, and the frames since its press (0 in the press's own).
+struct HeldMove {
+  const PadMove* move = nullptr;
+  int frames = 0;
+};
+
 }  // namespace
 
 void menu(RunState& s) {
@@ -43,6 +108,8 @@ void menu(RunState& s) {
   bool inMenu = true;
   s.menuGenerated = false;
   MenuLayout layout;
+  // A button held on the way in (from the match, say) moves nothing until pressed anew.
+  std::array<HeldMove, fighterCount> held{};
   do {
     if (!s.menuGenerated) {
       blit(s.assets.menuImg, s.unscaledWindow, 0, 0);
@@ -53,33 +120,45 @@ void menu(RunState& s) {
     // The pointer is sampled before the events, so a click is tested where the pointer
     // stood at the start of the frame.
     bool click = false;
+    std::vector<std::pair<int, const PadMove*>> pressed;
     const MousePosition mouse = platform.mousePosition();
     for (const Event& e : platform.drainEvents()) {
       if (e.kind == Event::Kind::Quit) platform.quit();
       if (e.kind == Event::Kind::KeyDown && e.key == SDLK_KP_ENTER) inMenu = false;
       if (e.kind == Event::Kind::MouseDown && e.button == 1) click = true;
+      if (e.kind == Event::Kind::PadDown && e.pad == PadButton::Start) inMenu = false;
+      const PadMove* move = padMoveFor(e);
+      if (!move) continue;
+      HeldMove& h = held.at(size_t(e.fighter));
+      if (e.kind == Event::Kind::PadDown) {
+        pressed.emplace_back(e.fighter, move);
+        h = {move, 0};
+      } else if (e.kind == Event::Kind::PadUp && h.move == move) {
+        h = {};
+      }
     }
     const int px = mouse.x / windowScale, py = mouse.y / windowScale;
 
     if (click) {
       if (containsPoint(buttonQuit, px, py)) platform.quit();
       if (containsPoint(buttonStart, px, py)) inMenu = false;
-      for (int j = 0; j < mapButtonCount; ++j) {
-        if (containsPoint(layout.mapButtons[j], px, py)) {
-          s.currentMap = layout.maps[j];
-          s.selectors[0] = {s.assets.selectorLongImg, layout.mapButtons[j].x, layout.mapButtons[j].y};
-        }
-      }
+      for (int j = 0; j < mapButtonCount; ++j)
+        if (containsPoint(layout.mapButtons[j], px, py)) selectMap(s, layout, j);
       for (int i = 0; i < skinButtonCount; ++i) {
-        if (containsPoint(layout.player1Buttons[i], px, py)) {
-          s.player1Img = layout.characters[i];
-          s.selectors[1] = {s.assets.selectorShortImg, layout.player1Buttons[i].x, layout.player1Buttons[i].y};
-        }
-        if (containsPoint(layout.player2Buttons[i], px, py)) {
-          s.player2Img = layout.characters[i];
-          s.selectors[2] = {s.assets.selectorShortImg, layout.player2Buttons[i].x, layout.player2Buttons[i].y};
-        }
+        if (containsPoint(layout.player1Buttons[i], px, py)) selectSkin(s, layout, 0, i);
+        if (containsPoint(layout.player2Buttons[i], px, py)) selectSkin(s, layout, 1, i);
       }
+    }
+
+    // One step per press, in the frame the press arrives, as a click acts; then the repeats
+    // of moves held from earlier frames.
+    for (const auto& [fighter, move] : pressed) applyMove(s, layout, fighter, *move);
+    for (int f = 0; f < fighterCount; ++f) {
+      HeldMove& h = held[size_t(f)];
+      if (!h.move) continue;
+      if (h.frames >= padRepeatDelay && (h.frames - padRepeatDelay) % padRepeatPeriod == 0)
+        applyMove(s, layout, f, *h.move);
+      ++h.frames;
     }
 
     resolveTheme(s.currentMap, s.theme, s.player1Spawn, s.player2Spawn, s.themePictures);
@@ -87,6 +166,8 @@ void menu(RunState& s) {
 
     blit(s.assets.menuImg, s.unscaledWindow, 0, 0);
     for (const Selector& sel : s.selectors) blit(sel.image, s.unscaledWindow, sel.x, sel.y);
+    for (int f = 0; f < fighterCount; ++f)
+      if (platform.padConnected(f)) blit(s.assets.padMarkImg, s.unscaledWindow, padMark(f).x, padMark(f).y);
     platform.present(s.unscaledWindow);
     platform.show();
     platform.limitFrameRate(framesPerSecond);
