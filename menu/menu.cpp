@@ -2,6 +2,7 @@
 
 #include <SDL_keycode.h>
 
+#include <iterator>
 #include <vector>
 
 #include "app/screens.h"
@@ -76,10 +77,13 @@ constexpr PadMove padMoves[] = {
 constexpr int padRepeatDelay = 20;
 constexpr int padRepeatPeriod = 6;
 
-const PadMove* padMoveFor(const Event& e) {
-  for (const PadMove& m : padMoves)
-    if (m.button == e.pad && (!m.map || e.fighter == 0)) return &m;
-  return nullptr;
+constexpr int padMoveCount = int(std::size(padMoves));
+
+// Which of padMoves an event's button is, or -1 when it moves nothing for its fighter.
+int padMoveFor(const Event& e) {
+  for (int k = 0; k < padMoveCount; ++k)
+    if (padMoves[k].button == e.pad && (!padMoves[k].map || e.fighter == 0)) return k;
+  return -1;
 }
 
 int wrap(int v, int n) { return ((v % n) + n) % n; }
@@ -95,11 +99,9 @@ void applyMove(RunState& s, const MenuLayout& l, int fighter, const PadMove& m) 
   selectSkin(s, l, fighter, row * skinsPerRow + column);
 }
 
-// The move a controller holds down, and the frames since its press (0 in the press's own).
-struct HeldMove {
-  const PadMove* move = nullptr;
-  int frames = 0;
-};
+// Per controller and move: the frames since its button went down (0 in the press's own
+// frame), or -1 while it is up. Each held button repeats on its own.
+using HeldMoves = std::array<std::array<int, padMoveCount>, fighterCount>;
 
 }  // namespace
 
@@ -109,7 +111,8 @@ void menu(RunState& s) {
   s.menuGenerated = false;
   MenuLayout layout;
   // A button held on the way in (from the match, say) moves nothing until pressed anew.
-  std::array<HeldMove, fighterCount> held{};
+  HeldMoves held;
+  for (auto& moves : held) moves.fill(-1);
   do {
     if (!s.menuGenerated) {
       blit(s.assets.menuImg, s.unscaledWindow, 0, 0);
@@ -120,22 +123,19 @@ void menu(RunState& s) {
     // The pointer is sampled before the events, so a click is tested where the pointer
     // stood at the start of the frame.
     bool click = false;
-    std::vector<std::pair<int, const PadMove*>> pressed;
+    std::vector<std::pair<int, int>> pressed;  // fighter, move
     const MousePosition mouse = platform.mousePosition();
     for (const Event& e : platform.drainEvents()) {
       if (e.kind == Event::Kind::Quit) platform.quit();
       if (e.kind == Event::Kind::KeyDown && e.key == SDLK_KP_ENTER) inMenu = false;
       if (e.kind == Event::Kind::MouseDown && e.button == 1) click = true;
       if (e.kind == Event::Kind::PadDown && e.pad == PadButton::Start) inMenu = false;
-      const PadMove* move = padMoveFor(e);
-      if (!move) continue;
-      HeldMove& h = held.at(size_t(e.fighter));
-      if (e.kind == Event::Kind::PadDown) {
-        pressed.emplace_back(e.fighter, move);
-        h = {move, 0};
-      } else if (e.kind == Event::Kind::PadUp && h.move == move) {
-        h = {};
-      }
+      if (e.kind != Event::Kind::PadDown && e.kind != Event::Kind::PadUp) continue;
+      const int move = padMoveFor(e);
+      if (move < 0) continue;
+      const bool down = e.kind == Event::Kind::PadDown;
+      if (down) pressed.emplace_back(e.fighter, move);
+      held.at(size_t(e.fighter))[size_t(move)] = down ? 0 : -1;
     }
     const int px = mouse.x / windowScale, py = mouse.y / windowScale;
 
@@ -152,14 +152,15 @@ void menu(RunState& s) {
 
     // One step per press, in the frame the press arrives, as a click acts; then the repeats
     // of moves held from earlier frames.
-    for (const auto& [fighter, move] : pressed) applyMove(s, layout, fighter, *move);
-    for (int f = 0; f < fighterCount; ++f) {
-      HeldMove& h = held[size_t(f)];
-      if (!h.move) continue;
-      if (h.frames >= padRepeatDelay && (h.frames - padRepeatDelay) % padRepeatPeriod == 0)
-        applyMove(s, layout, f, *h.move);
-      ++h.frames;
-    }
+    for (const auto& [fighter, move] : pressed) applyMove(s, layout, fighter, padMoves[move]);
+    for (int f = 0; f < fighterCount; ++f)
+      for (int k = 0; k < padMoveCount; ++k) {
+        int& frames = held[size_t(f)][size_t(k)];
+        if (frames < 0) continue;
+        if (frames >= padRepeatDelay && (frames - padRepeatDelay) % padRepeatPeriod == 0)
+          applyMove(s, layout, f, padMoves[k]);
+        ++frames;
+      }
 
     resolveTheme(s.currentMap, s.theme, s.player1Spawn, s.player2Spawn, s.themePictures);
     s.gameGenerated = false;
