@@ -51,9 +51,15 @@ bool pastDeadZone(int travel, bool held) { return held ? travel > axisReleaseAt 
 }  // namespace
 
 Controllers::Controllers(const char* mappingsPath) {
+  // Lines SDL cannot use (other systems', or broken ones) it skips without a word; only a
+  // file it cannot read at all is worth telling the players about.
   std::error_code ec;
-  if (std::filesystem::exists(mappingsPath, ec) && SDL_GameControllerAddMappingsFromFile(mappingsPath) < 0)
-    std::fprintf(stderr, "pebbleclash: %s: cannot read the controller mappings: %s\n", mappingsPath, SDL_GetError());
+  if (std::filesystem::exists(mappingsPath, ec)) {
+    const bool file = std::filesystem::is_regular_file(mappingsPath, ec);
+    if (!file || SDL_GameControllerAddMappingsFromFile(mappingsPath) < 0)
+      std::fprintf(stderr, "pebbleclash: %s: cannot read the controller mappings: %s\n", mappingsPath,
+                   file ? SDL_GetError() : "not a file");
+  }
   // Controllers plugged in before the start announce themselves too, but not always after
   // the mappings above were read: taking them here settles them with every mapping known.
   for (int i = 0; i < SDL_NumJoysticks(); ++i) attach(i);
@@ -76,8 +82,12 @@ void Controllers::attach(int deviceIndex) {
   if (id < 0 || !seen_.insert(id).second) return;
   const char* name = SDL_JoystickNameForIndex(deviceIndex);
   if (!SDL_IsGameController(deviceIndex)) {
+    // Named as a mappings file names it: SDL matches those lines only without the name's
+    // checksum that bytes 2 and 3 of a device's GUID carry.
+    SDL_JoystickGUID device = SDL_JoystickGetDeviceGUID(deviceIndex);
+    device.data[2] = device.data[3] = 0;
     char guid[33];
-    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(deviceIndex), guid, sizeof guid);
+    SDL_JoystickGetGUIDString(device, guid, sizeof guid);
     std::fprintf(stderr, "pebbleclash: ignoring \"%s\" (GUID %s): SDL has no controller mapping for it; a line in %s adds one\n",
                  name ? name : "a joystick without a name", guid, controllerMappingsPath);
     return;
@@ -121,8 +131,12 @@ void Controllers::setHeld(Pad& pad, PadButton b, bool down, std::vector<Event>& 
 void Controllers::axis(Pad& pad, int sdlAxis, int value, std::vector<Event>& out) {
   for (const AxisBinding& a : axisMap) {
     if (a.sdl != sdlAxis) continue;
-    if (a.negative) setHeld(pad, *a.negative, pastDeadZone(-value, pad.held & bit(*a.negative)), out);
-    setHeld(pad, a.positive, pastDeadZone(value, pad.held & bit(a.positive)), out);
+    const bool positive = pastDeadZone(value, pad.held & bit(a.positive));
+    const bool negative = a.negative && pastDeadZone(-value, pad.held & bit(*a.negative));
+    // A stick flicked across in one frame lets go of one side before it takes the other.
+    if (!positive) setHeld(pad, a.positive, false, out);
+    if (a.negative) setHeld(pad, *a.negative, negative, out);
+    if (positive) setHeld(pad, a.positive, true, out);
   }
 }
 
