@@ -88,7 +88,9 @@ void Controllers::attach(int deviceIndex) {
     device.data[2] = device.data[3] = 0;
     char guid[33];
     SDL_JoystickGetGUIDString(device, guid, sizeof guid);
-    std::fprintf(stderr, "pebbleclash: ignoring \"%s\" (GUID %s): SDL has no controller mapping for it; a line in %s adds one\n",
+    std::fprintf(stderr,
+                 "pebbleclash: ignoring \"%s\" (GUID %s): SDL has no controller mapping for it; a line in %s "
+                 "adds one\n",
                  name ? name : "a joystick without a name", guid, controllerMappingsPath);
     return;
   }
