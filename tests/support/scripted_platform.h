@@ -1,5 +1,5 @@
 // A Platform for tests: each frame's events and pointer position come from a script, the
-// canvas is read back at every present, and Quit is recorded instead of ending the process.
+// canvas is read back at every present, and Quit and rumbles are recorded.
 #pragma once
 
 #include <array>
