@@ -50,7 +50,7 @@ bool pastDeadZone(int travel, bool held) { return held ? travel > axisReleaseAt 
 
 }  // namespace
 
-Controllers::Controllers(const char* mappingsPath) {
+Controllers::Controllers(const char* mappingsPath) : mappingsPath_(mappingsPath) {
   // Lines SDL cannot use (other systems', or broken ones) it skips without a word; only a
   // file it cannot read at all is worth telling the players about.
   std::error_code ec;
@@ -91,7 +91,7 @@ void Controllers::attach(int deviceIndex) {
     std::fprintf(stderr,
                  "pebbleclash: ignoring \"%s\" (GUID %s): SDL has no controller mapping for it; a line in %s "
                  "adds one\n",
-                 name ? name : "a joystick without a name", guid, controllerMappingsPath);
+                 name ? name : "a joystick without a name", guid, mappingsPath_.c_str());
     return;
   }
   Pad pad;

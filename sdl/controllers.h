@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "gfx/platform.h"
@@ -46,6 +47,7 @@ class Controllers {
     uint32_t held = 0;  // one bit per PadButton
   };
 
+  std::string mappingsPath_;
   void attach(int deviceIndex);
   void detach(SDL_JoystickID id, std::vector<Event>& out);
   void setHeld(Pad& pad, PadButton b, bool down, std::vector<Event>& out);
