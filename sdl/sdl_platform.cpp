@@ -19,6 +19,9 @@ SdlPlatform::SdlPlatform() : random_(std::random_device{}()) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
     throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
   IMG_Init(IMG_INIT_PNG);
+  // Buttons are read by where they sit, jump on the bottom one, also on pads whose labels
+  // put A elsewhere (Nintendo's); a player's own setting in the environment still wins.
+  SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
   // The keyboard alone is the whole game, so controllers that cannot start cost only them.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
     controllers_ = std::make_unique<Controllers>();
