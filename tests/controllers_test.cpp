@@ -313,6 +313,23 @@ TEST(Controllers, FightersGoInPlugOrderAndALaterOneTakesTheFreedFighter) {
   EXPECT_FALSE(sdl->padConnected(1));
 }
 
+TEST(Controllers, OnePluggedInBeforeTheStartIsTakenAtOnceAndOnlyOnce) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  auto early = std::make_unique<VirtualPad>("Early Pad");
+  auto sdl = startSdl();
+  EXPECT_TRUE(sdl->padConnected(0));
+  // SDL's own announcement of it, in the first drain, changes nothing.
+  VirtualPad later("Later Pad");
+  padEvents(*sdl);
+  EXPECT_TRUE(sdl->padConnected(1));
+  early->button(SDL_CONTROLLER_BUTTON_A, true);
+  later.button(SDL_CONTROLLER_BUTTON_A, true);
+  EXPECT_EQ(byFighter(padEvents(*sdl)), (std::vector{down(0, PadButton::South), down(1, PadButton::South)}));
+  early.reset();
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
 TEST(Controllers, AJoystickWithoutAMappingIsIgnoredWithOneLine) {
   auto sdl = startSdl();
   testing::internal::CaptureStderr();
