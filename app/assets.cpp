@@ -44,5 +44,6 @@ Assets loadAssets() {
   Assets a;
   a.characters.resize(rosterNames.size());
   for (auto& [path, slot] : assetTable()) slot(a) = loadImage(path);
+  a.padMarkImg = loadImage(padMarkPath);
   return a;
 }

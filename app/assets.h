@@ -28,11 +28,14 @@ struct Assets {
   Image pistolImg, bulletImg, bombImg, explosionImg, explosionBigImg;
   std::vector<Image> characters;  // the roster; characters[0] is characterDefault
   Image powerupPistol, powerupBomb, powerupSpeed, powerupHealth;
+  Image padMarkImg;  // beside a fighter's name in the menu while a controller drives it
 };
 
 // Every file of the asset table in loading order (the roster in the middle, as loaded).
 std::vector<std::string> assetTablePaths();
 inline constexpr const char* iconPath = "ui/logo.png";
+inline constexpr const char* padMarkPath = "ui/pad.png";
 
-// Loads the asset table in its order; the first picture that fails throws AssetError.
+// Loads the asset table in its order, then the pad mark; the first picture that fails
+// throws AssetError.
 Assets loadAssets();

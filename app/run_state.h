@@ -37,7 +37,12 @@ struct RunState {
   Image player1Img, player2Img;
   std::array<Selector, 3> selectors;  // map, fighter 1's skin, fighter 2's skin
 
+  // What the fighters' updates read: each fighter's keys and controller together, made anew
+  // after every drain of the match.
   InputFlags player1Input, player2Input;
+  // Who holds what, kept apart so that letting go on one never lets go on the other.
+  InputFlags player1Keys, player2Keys;
+  std::array<PadHeld, fighterCount> pads;
   Match match;
 };
 

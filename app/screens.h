@@ -4,7 +4,8 @@
 
 #include "app/run_state.h"
 
-// Shows the title until Space is pressed; once launched, returns at once.
+// Shows the title until Space (or A or Start on a controller) is pressed; once launched,
+// returns at once.
 void title(RunState& s);
 void menu(RunState& s);
 void game(RunState& s);

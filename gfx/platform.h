@@ -1,6 +1,6 @@
-// The one door between the screens and the outside world: events, the mouse, putting the
-// canvas on screen, frame pacing, randomness and quitting. The game runs on SdlPlatform;
-// tests and tools supply their own (a scripted one feeds events frame by frame).
+// The one door between the screens and the outside world: keys, mouse and controllers, the
+// screen, frame pacing, randomness and quitting. The game runs on SdlPlatform; tests and
+// tools supply their own (a scripted one feeds events frame by frame).
 #pragma once
 
 #include <cstdint>
@@ -8,11 +8,27 @@
 
 #include "gfx/image.h"
 
+// A game controller's inputs as the screens see them. The stick and the triggers are
+// analogue, so the platform turns each into presses and releases of virtual buttons.
+enum class PadButton {
+  South, East, West, North,  // A, B, X, Y on an Xbox layout
+  Back, Guide, Start,
+  LeftShoulder, RightShoulder,
+  DpadLeft, DpadRight, DpadUp, DpadDown,
+  StickLeft, StickRight, StickUp, StickDown,  // the left stick past its dead zone
+  LeftTrigger, RightTrigger,
+};
+inline constexpr int padButtonCount = int(PadButton::RightTrigger) + 1;
+
+inline constexpr int fighterCount = 2;
+
 struct Event {
-  enum class Kind { Quit, KeyDown, KeyUp, MouseDown };
+  enum class Kind { Quit, KeyDown, KeyUp, MouseDown, PadDown, PadUp };
   Kind kind = Kind::Quit;
   int32_t key = 0;  // SDL key code, for KeyDown and KeyUp
   int button = 0;   // mouse button number, for MouseDown (1 is the left button)
+  int fighter = 0;  // PadDown and PadUp: 0 or 1, the fighter whose controller it is
+  PadButton pad = PadButton::South;
 };
 
 struct MousePosition {
@@ -45,4 +61,10 @@ class Platform : public RandomSource {
   virtual void limitFrameRate(int fps) = 0;
   // Ends the run: throws QuitRequested, never returns.
   [[noreturn]] virtual void quit() = 0;
+
+  // Whether a controller drives fighter 0 or 1 right now. A controller that is unplugged
+  // first sends a PadUp for everything it held.
+  virtual bool padConnected(int /*fighter*/) const { return false; }
+  // Shakes the controller of that fighter, if it has one that can: strength 0 to 1.
+  virtual void rumble(int /*fighter*/, double /*strength*/, int /*ms*/) {}
 };

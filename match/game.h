@@ -14,8 +14,11 @@ struct MatchState {
   bool inGame = true;
 };
 
-// Maps a key to the held-input flag it drives, or nullptr for keys the match ignores.
+// Maps a key to the keyboard's held-input flag it drives, or nullptr for keys the match
+// ignores.
 bool* inputFlagFor(RunState& s, int32_t key);
+// The flags a controller's held buttons hold for its fighter.
+InputFlags padFlags(const PadHeld& held);
 
 // The frame's drawing over the arena and the banner: shots, bombs, the power-up,
 // explosions, then the fighters with their bars.

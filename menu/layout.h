@@ -14,5 +14,13 @@ constexpr PixelRect mapButton(int j) { return {46 + 102 * (j % 4), 22 + 22 * (j 
 constexpr PixelRect player1Button(int i) { return {38 + 22 * (i % skinsPerRow), 66 + 22 * (i / skinsPerRow), 20, 20}; }
 constexpr PixelRect player2Button(int i) { return {38 + 22 * (i % skinsPerRow), 132 + 22 * (i / skinsPerRow), 20, 20}; }
 
+// The mark that shows a controller drives a fighter: in the left margin of that fighter's
+// block, under its big number. Empty on the menu picture, so the menu without controllers
+// is the picture alone.
+inline constexpr int padMarkW = 15, padMarkH = 10;
+constexpr PixelRect padMark(int fighter) {
+  return {14, (fighter == 0 ? player1Button(40) : player2Button(40)).y + 9, padMarkW, padMarkH};
+}
+
 // The window is exactly four times the canvas.
 inline constexpr int windowScale = 4;

@@ -1,5 +1,5 @@
-// The selection menu: the mouse picks a map and a skin per fighter; Start or keypad Enter
-// begins the match, the X button or a window-close request ends the run.
+// The selection menu: the mouse or each fighter's controller picks a map and a skin; Start
+// or keypad Enter begins the match, the X button or a window-close request ends the run.
 #pragma once
 
 #include <array>

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
+
+#include "sdl/controllers.h"
 
 SdlPlatform::SdlPlatform() : random_(std::random_device{}()) {
   // Without a GPU SDL's default window surface goes through a software OpenGL driver and
@@ -16,9 +19,18 @@ SdlPlatform::SdlPlatform() : random_(std::random_device{}()) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
     throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
   IMG_Init(IMG_INIT_PNG);
+  // Buttons are read by where they sit, jump on the bottom one, also on pads whose labels
+  // put A elsewhere (Nintendo's); a player's own setting in the environment still wins.
+  SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
+  // The keyboard alone is the whole game, so controllers that cannot start cost only them.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+    controllers_ = std::make_unique<Controllers>();
+  else
+    std::fprintf(stderr, "pebbleclash: playing without controllers: %s\n", SDL_GetError());
 }
 
 SdlPlatform::~SdlPlatform() {
+  controllers_.reset();
   if (window_) SDL_DestroyWindow(window_);
   IMG_Quit();
   SDL_Quit();
@@ -133,10 +145,14 @@ std::vector<Event> SdlPlatform::drainEvents() {
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED: presenter_.invalidate(); break;
-          default: break;
+          default:
+        if (controllers_) controllers_->handle(e, events);
+        break;
         }
         break;
-      default: break;
+      default:
+        if (controllers_) controllers_->handle(e, events);
+        break;
     }
   }
   return events;
@@ -195,3 +211,9 @@ void SdlPlatform::limitFrameRate(int fps) {
 int SdlPlatform::uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
 
 void SdlPlatform::quit() { throw QuitRequested{}; }
+
+bool SdlPlatform::padConnected(int fighter) const { return controllers_ && controllers_->connected(fighter); }
+
+void SdlPlatform::rumble(int fighter, double strength, int ms) {
+  if (controllers_) controllers_->rumble(fighter, strength, ms);
+}

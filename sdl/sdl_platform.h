@@ -1,6 +1,6 @@
 // The Platform of the real game: SDL's window (desktop full screen or a resizable window,
-// the canvas at the largest whole scale that fits), event queue, mouse and clock, and a
-// seeded random generator. Start-up creates one; its destructor closes everything.
+// the canvas at the largest whole scale that fits), event queue, mouse, controllers and
+// clock, and a seeded random generator. Start-up creates one; its destructor closes everything.
 #pragma once
 
 #include <SDL.h>
@@ -15,10 +15,12 @@
 #include "sdl/presenter.h"
 #include "sdl/scaling.h"
 
+class Controllers;
 
 enum class WindowMode { DesktopFullscreen, Windowed };
 
-// Starts SDL's video, events and timer; the window comes later, once the pictures are in.
+// Starts SDL's video, events, timer and controllers; the window comes later, once the
+// pictures are in.
 class SdlPlatform : public Platform {
  public:
   SdlPlatform();
@@ -43,6 +45,8 @@ class SdlPlatform : public Platform {
   void limitFrameRate(int fps) override;
   int uniform(int lo, int hi) override;
   [[noreturn]] void quit() override;
+  bool padConnected(int fighter) const override;
+  void rumble(int fighter, double strength, int ms) override;
 
   // Called as each frame's wait ends, for the benchmark build that logs the frames held.
   std::function<void()> frameStarted;
@@ -56,4 +60,5 @@ class SdlPlatform : public Platform {
   // the steady clock, so that rounding never accumulates into drift.
   int64_t scheduleStart_ = 0, framesScheduled_ = 0;
   std::mt19937 random_;
+  std::unique_ptr<Controllers> controllers_;  // none when SDL cannot start its controller support
 };

@@ -1,6 +1,6 @@
 // Whole canvases of the real pictures, compared exactly with committed golden images: the
-// title, a menu with moved selection frames, and the set-up frame of every map. A change to
-// the art or the drawing updates them in the same commit:
+// title, a menu with moved selection frames (with and without controllers), and the set-up
+// frame of every map. A change to the art or the drawing updates them in the same commit:
 //   PEBBLECLASH_UPDATE_GOLDEN=1 build/pebbleclash-tests --gtest_filter='Golden.*'   (in assets/)
 #include <gtest/gtest.h>
 
@@ -70,6 +70,17 @@ TEST(Golden, MenuWithMovedFrames) {
   p.frame(4).events = {keyDown(SDLK_KP_ENTER)};
   menu(*run.state);
   expectGolden(p.lastPresented, "menu");
+}
+
+// The same menu with a controller on each fighter: the pad marks beside the names.
+TEST(Golden, MenuWithControllers) {
+  RealRun run;
+  auto& p = run.platform;
+  p.pads = {true, true};
+  p.frame(0).events = {padDown(0, PadButton::DpadDown), padDown(1, PadButton::StickLeft)};
+  p.frame(1).events = {padDown(0, PadButton::RightShoulder), padDown(1, PadButton::Start)};
+  menu(*run.state);
+  expectGolden(p.lastPresented, "menu-pads");
 }
 
 TEST(Golden, EveryMapAtSetUp) {

@@ -157,3 +157,142 @@ TEST(Match, EnteringAgainStartsAFreshMatch) {
   EXPECT_FALSE(s.player1Input.shooting);
   EXPECT_EQ(s.currentMap, catalogue()[3].grid);
 }
+
+TEST(Match, ControllerButtonsHoldTheirFightersFlags) {
+  struct Case {
+    PadButton button;
+    InputFlags held;
+  };
+  const Case cases[] = {
+      {PadButton::StickLeft, {.left = true}},       {PadButton::DpadLeft, {.left = true}},
+      {PadButton::StickRight, {.right = true}},     {PadButton::DpadRight, {.right = true}},
+      {PadButton::South, {.jumping = true}},        {PadButton::West, {.shooting = true}},
+      {PadButton::RightTrigger, {.shooting = true}}, {PadButton::East, {.throwing = true}},
+      {PadButton::LeftTrigger, {.throwing = true}}, {PadButton::North, {}},
+      {PadButton::StickUp, {}},                     {PadButton::DpadDown, {}},
+      {PadButton::LeftShoulder, {}},                {PadButton::Start, {}},
+  };
+  for (int fighter = 0; fighter < 2; ++fighter)
+    for (const Case& c : cases) {
+      MatchRun run;
+      run.frame();
+      run.frame({padDown(fighter, c.button)});
+      const InputFlags& own = fighter == 0 ? run.s().player1Input : run.s().player2Input;
+      const InputFlags& other = fighter == 0 ? run.s().player2Input : run.s().player1Input;
+      EXPECT_EQ(own, c.held) << "fighter " << fighter << ", button " << int(c.button);
+      EXPECT_EQ(other, InputFlags{}) << "fighter " << fighter << ", button " << int(c.button);
+      run.frame({padUp(fighter, c.button)});
+      EXPECT_EQ(own, InputFlags{}) << "fighter " << fighter << ", button " << int(c.button);
+    }
+}
+
+// Two sources on one flag: the flag is held while either holds it, whichever lets go first.
+TEST(Match, AFlagHeldByTwoSourcesStaysUntilBothLetGo) {
+  struct Case {
+    const char* what;
+    Event firstDown, secondDown;
+    int fighter;
+    bool InputFlags::*flag;
+  };
+  const Case cases[] = {
+      {"right arrow and d-pad", keyDown(SDLK_RIGHT), padDown(0, PadButton::DpadRight), 0, &InputFlags::right},
+      {"d-pad and right arrow", padDown(0, PadButton::DpadRight), keyDown(SDLK_RIGHT), 0, &InputFlags::right},
+      {"X and the right trigger", padDown(1, PadButton::West), padDown(1, PadButton::RightTrigger), 1,
+       &InputFlags::shooting},
+      {"stick and d-pad", padDown(0, PadButton::StickLeft), padDown(0, PadButton::DpadLeft), 0, &InputFlags::left},
+      {"D and B", keyDown(SDLK_d), padDown(1, PadButton::East), 1, &InputFlags::throwing},
+  };
+  auto released = [](Event e) {
+    e.kind = e.kind == Event::Kind::KeyDown ? Event::Kind::KeyUp : Event::Kind::PadUp;
+    return e;
+  };
+  for (const Case& c : cases) {
+    for (bool firstLetsGoFirst : {true, false}) {
+      MatchRun run;
+      run.frame();
+      const InputFlags& in = c.fighter == 0 ? run.s().player1Input : run.s().player2Input;
+      run.frame({c.firstDown});
+      run.frame({c.secondDown});
+      EXPECT_TRUE(in.*c.flag) << c.what;
+      run.frame({released(firstLetsGoFirst ? c.firstDown : c.secondDown)});
+      EXPECT_TRUE(in.*c.flag) << c.what << ": one let go, the other still holds";
+      run.frame({released(firstLetsGoFirst ? c.secondDown : c.firstDown)});
+      EXPECT_FALSE(in.*c.flag) << c.what;
+    }
+  }
+}
+
+TEST(Match, ControllerInputActsInTheNextFrame) {
+  MatchRun run;
+  run.frame();
+  const int x0 = run.p1().rect.x;
+  run.frame({padDown(0, PadButton::StickLeft)});
+  EXPECT_EQ(run.p1().rect.x, x0);
+  run.frame({padUp(0, PadButton::StickLeft)});
+  EXPECT_EQ(run.p1().rect.x, x0 - 2);
+  run.frame();
+  EXPECT_EQ(run.p1().rect.x, x0 - 2);
+}
+
+TEST(Match, BackOrGuideLeavesAfterTheFrame) {
+  struct Case {
+    Event e;
+    bool stays;
+  };
+  const Case cases[] = {
+      {padDown(0, PadButton::Back), false}, {padDown(1, PadButton::Guide), false},
+      {padUp(0, PadButton::Back), true},    {padDown(0, PadButton::Start), true},
+      {padDown(1, PadButton::North), true},
+  };
+  for (const Case& c : cases) {
+    MatchRun run;
+    run.frame();
+    const int shows = run.platform.shows;
+    EXPECT_EQ(run.frame({c.e}), c.stays) << int(c.e.pad);
+    EXPECT_EQ(run.platform.shows, shows + 1);
+  }
+}
+
+TEST(Match, SetUpForgetsButtonsHeldSinceTheMenu) {
+  MatchRun run;
+  run.s().pads[0].set(PadButton::West, true);
+  run.s().pads[1].set(PadButton::DpadRight, true);
+  run.frame();
+  EXPECT_EQ(run.s().player1Input, InputFlags{});
+  EXPECT_EQ(run.s().player2Input, InputFlags{});
+  // Its release and a new press count as usual.
+  run.frame({padUp(0, PadButton::West), padDown(0, PadButton::West)});
+  EXPECT_TRUE(run.s().player1Input.shooting);
+}
+
+TEST(Match, AHurtFightersControllerRumblesAndLongerWhenDefeated) {
+  MatchRun run;
+  run.frame();
+  auto& rumbles = run.platform.rumbles;
+  // A bullet about to fly into fighter 1.
+  auto shot = std::make_shared<Bullet>(run.s().assets.bulletImg, run.p1());
+  shot->flip = true;
+  shot->rect.x = run.p1().rect.x - bulletSpeed;
+  shot->rect.y = run.p1().rect.y + 8;
+  run.s().match.bulletGroup.add(shot);
+  run.frame();
+  EXPECT_EQ(run.p1().health, maxHealth - bulletDamage);
+  ASSERT_EQ(rumbles.size(), 1u);
+  EXPECT_EQ(rumbles[0].fighter, 0);
+  const RumbleCall hurt = rumbles[0];
+
+  run.frame();
+  EXPECT_EQ(rumbles.size(), 1u);  // nothing new happened
+
+  // Fighter 2 falls out.
+  run.p2().rect.y = 254;
+  run.p2().momentumY = 4;
+  run.frame();
+  ASSERT_EQ(rumbles.size(), 2u);
+  EXPECT_EQ(rumbles[1].fighter, 1);
+  EXPECT_GT(rumbles[1].ms, hurt.ms);
+  EXPECT_GE(rumbles[1].strength, hurt.strength);
+  // Once down, it stays down without shaking on.
+  for (int f = 0; f < 5; ++f) run.frame();
+  EXPECT_EQ(rumbles.size(), 2u);
+}

@@ -96,3 +96,120 @@ TEST(Menu, FighterTwoSkinAndEveryFrameResolvesTheTheme) {
   EXPECT_EQ(run.shown(mapButton(5).x, mapButton(5).y), rgbOf(0xffffff00));
   EXPECT_EQ(run.shown(player2Button(41).x + 19, player2Button(41).y + 19), rgbOf(0xffff00ff));
 }
+
+namespace {
+
+int skinIndex(const Selector& frame, PixelRect (*button)(int)) {
+  for (int i = 0; i < skinButtonCount; ++i)
+    if (button(i).x == frame.x && button(i).y == frame.y) return i;
+  return -1;
+}
+
+int mapIndex(const Selector& frame) {
+  for (int j = 0; j < mapButtonCount; ++j)
+    if (mapButton(j).x == frame.x && mapButton(j).y == frame.y) return j;
+  return -1;
+}
+
+}  // namespace
+
+TEST(Menu, ControllerMovesSelectAsAClickOnTheButton) {
+  struct Case {
+    const char* what;
+    std::vector<Event> events;
+    int skin1, skin2, map;
+    Outcome outcome = Outcome::Stays;
+  };
+  using B = PadButton;
+  const Case cases[] = {
+      {"d-pad right", {padDown(0, B::DpadRight)}, 1, 0, 0},
+      {"stick left wraps to the row's end", {padDown(0, B::StickLeft)}, 19, 0, 0},
+      {"d-pad down", {padDown(0, B::DpadDown)}, 20, 0, 0},
+      {"stick up wraps to the last row", {padDown(0, B::StickUp)}, 40, 0, 0},
+      {"fighter 2's stick moves its own frame", {padDown(1, B::StickDown), padDown(1, B::DpadLeft)}, 0, 39, 0},
+      {"right shoulder", {padDown(0, B::RightShoulder)}, 0, 0, 1},
+      {"left shoulder wraps to the last map", {padDown(0, B::LeftShoulder)}, 0, 0, 7},
+      {"fighter 2's shoulders move no map", {padDown(1, B::RightShoulder), padDown(1, B::LeftShoulder)}, 0, 0, 0},
+      {"press and release in one frame: one step", {padDown(0, B::DpadRight), padUp(0, B::DpadRight)}, 1, 0, 0},
+      {"d-pad and stick in one frame: two steps", {padDown(0, B::DpadRight), padDown(0, B::StickRight)}, 2, 0, 0},
+      {"a release alone", {padUp(0, B::DpadRight)}, 0, 0, 0},
+      {"buttons that move nothing", {padDown(0, B::South), padDown(1, B::West), padDown(0, B::Back)}, 0, 0, 0},
+      {"start on fighter 2's controller", {padDown(1, B::Start)}, 0, 0, 0, Outcome::Starts},
+      {"start after a move in the same frame", {padDown(0, B::DpadDown), padDown(0, B::Start)}, 20, 0, 0,
+       Outcome::Starts},
+  };
+  for (const Case& c : cases) {
+    ScreenRun run;
+    run.platform.frame(0).events = c.events;
+    EXPECT_EQ(runMenu(run), c.outcome) << c.what;
+    RunState& s = run.s();
+    EXPECT_EQ(skinIndex(s.selectors[1], player1Button), c.skin1) << c.what;
+    EXPECT_EQ(skinIndex(s.selectors[2], player2Button), c.skin2) << c.what;
+    EXPECT_EQ(mapIndex(s.selectors[0]), c.map) << c.what;
+    // The same skins, pictures and theme a click would have chosen; a frame that never
+    // moved still has the start's own copy of the default skin.
+    if (c.skin1 != 0) {
+      EXPECT_TRUE(s.player1Img == s.assets.characters[size_t(c.skin1)]) << c.what;
+    }
+    if (c.skin2 != 0) {
+      EXPECT_TRUE(s.player2Img == s.assets.characters[size_t(c.skin2)]) << c.what;
+    }
+    EXPECT_TRUE(s.selectors[0].image == s.assets.selectorLongImg) << c.what;
+    EXPECT_EQ(s.currentMap, catalogue()[size_t(c.map)].grid) << c.what;
+    EXPECT_TRUE(s.theme.currentBackground ==
+                s.themePictures.get(std::string(catalogue()[size_t(c.map)].folder) + catalogue()[size_t(c.map)].background))
+        << c.what;
+  }
+}
+
+TEST(Menu, ControllerMovesGoOnFromWhereTheMouseLeftTheFrame) {
+  ScreenRun run;
+  run.platform.frame(0) = {{click()}, atCanvas(player2Button(59).x + 2, player2Button(59).y + 2)};
+  run.platform.frame(1).events = {padDown(1, PadButton::DpadRight)};
+  run.platform.frame(2) = {{click()}, atCanvas(mapButton(3).x + 2, mapButton(3).y + 2)};
+  run.platform.frame(3).events = {padDown(0, PadButton::RightShoulder)};
+  EXPECT_EQ(runMenu(run), Outcome::Stays);
+  EXPECT_EQ(skinIndex(run.s().selectors[2], player2Button), 40);
+  EXPECT_EQ(mapIndex(run.s().selectors[0]), 4);
+}
+
+// Held from frame 0 to frame 34: one step then, the first repeat 20 frames later, then one
+// every 6, until the release. A tap on another button meanwhile steps once and leaves the
+// held move repeating.
+TEST(Menu, AHeldMoveRepeatsAfterADelay) {
+  struct Case {
+    int frames;
+    bool tap;
+    int skin;
+  };
+  const Case cases[] = {{1, false, 1},  {20, false, 1}, {21, false, 2}, {26, false, 2}, {27, false, 3},
+                        {33, false, 4}, {60, false, 4}, {60, true, 44}};
+  for (const Case& c : cases) {
+    ScreenRun run;
+    auto& p = run.platform;
+    p.frame(0).events = {padDown(0, PadButton::StickRight)};
+    if (c.tap) p.frame(10).events = {padDown(0, PadButton::DpadUp), padUp(0, PadButton::DpadUp)};
+    p.frame(34).events = {padUp(0, PadButton::StickRight)};
+    p.frames.resize(size_t(c.frames));
+    EXPECT_EQ(runMenu(run), Outcome::Stays);
+    EXPECT_EQ(skinIndex(run.s().selectors[1], player1Button), c.skin) << c.frames << (c.tap ? " with a tap" : "");
+  }
+}
+
+TEST(Menu, PadMarkOnlyBesideFightersWithAController) {
+  const Rgb mark = rgbOf(0xff00ff88), menuColour = rgbOf(0xff203040);
+  for (const std::array<bool, 2> pads : {std::array{false, false}, std::array{true, false}, std::array{false, true},
+                                         std::array{true, true}}) {
+    ScreenRun run;
+    run.platform.pads = pads;
+    run.platform.frame(0);
+    EXPECT_EQ(runMenu(run), Outcome::Stays);
+    for (int f = 0; f < 2; ++f) {
+      const PixelRect r = padMark(f);
+      for (auto [x, y] : {std::pair{r.x, r.y}, std::pair{r.x + r.w - 1, r.y + r.h - 1}})
+        EXPECT_EQ(run.shown(x, y), pads[size_t(f)] ? mark : menuColour) << "fighter " << f << " pads " << pads[0] << pads[1];
+      EXPECT_EQ(run.shown(r.x - 1, r.y), menuColour);
+      EXPECT_EQ(run.shown(r.x + r.w, r.y + r.h), menuColour);
+    }
+  }
+}

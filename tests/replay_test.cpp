@@ -186,3 +186,69 @@ TEST(Replay, ProgramWritesSnapshotsAndFailsOnMissingPictures) {
   EXPECT_EQ(noPictures.out, "");
   EXPECT_NE(noPictures.err.find("ui/title.png"), std::string::npos) << noPictures.err;
 }
+
+// Every committed match, replayed with a controller on each fighter instead of the keys:
+// the stick, d-pad, face buttons and triggers all appear, and the traces are the same.
+TEST(Replay, AControllerScriptTracesLikeTheKeyScript) {
+  const std::pair<std::string, std::string> keyToPad[] = {
+      {"up", "pad1:south"},  {"right", "pad1:dright"}, {"left", "pad1:sleft"}, {"rctrl", "pad1:rtrigger"},
+      {"down", "pad1:east"}, {"e", "pad2:south"},      {"f", "pad2:sright"},   {"s", "pad2:dleft"},
+      {"space", "pad2:west"}, {"d", "pad2:ltrigger"},
+  };
+  std::ifstream cases(replays / "cases");
+  int count = 0;
+  for (std::string line; std::getline(cases, line);) {
+    std::vector<std::string> args = words(line);
+    if (args.empty() || args[0][0] == '#') continue;
+    const std::string name = args[0];
+    const std::string scriptFile = (replays / args.back()).string();
+    args.erase(args.begin());
+    args.pop_back();
+    args.push_back("--actors");
+    std::ifstream in(scriptFile);
+    std::string keys, pads;
+    for (std::string l; std::getline(in, l);) {
+      if (const size_t hash = l.find('#'); hash != std::string::npos) l.erase(hash);
+      const std::vector<std::string> w = words(l);
+      if (w.empty()) continue;
+      keys += w[0] + ' ' + w[1] + ' ' + w[2] + '\n';
+      std::string pad;
+      for (const auto& [k, p] : keyToPad)
+        if (w[2] == k) pad = p;
+      ASSERT_FALSE(pad.empty()) << name << ": " << l;
+      pads += w[0] + ' ' + w[1] + ' ' + pad + '\n';
+    }
+    const std::string byKeys = trace(args, keys), byPads = trace(args, pads);
+    EXPECT_NE(byKeys.find('\n'), std::string::npos);
+    EXPECT_EQ(firstDifference(byKeys, byPads), "") << name;
+    ++count;
+  }
+  EXPECT_GE(count, 8);
+}
+
+TEST(Replay, ControllerLinesParse) {
+  std::istringstream in("3 down pad1:south\n4 up pad2:rtrigger # fire\n4 down e\n");
+  const std::vector<ScriptEvent> e = parseScript(in, "s");
+  ASSERT_EQ(e.size(), 3u);
+  EXPECT_EQ(e[0].fighter, 0);
+  EXPECT_EQ(e[0].pad, PadButton::South);
+  EXPECT_TRUE(e[0].down);
+  EXPECT_EQ(e[1].fighter, 1);
+  EXPECT_EQ(e[1].pad, PadButton::RightTrigger);
+  EXPECT_FALSE(e[1].down);
+  EXPECT_EQ(e[2].fighter, -1);
+  EXPECT_EQ(e[2].key, SDLK_e);
+
+  for (const auto& [script, message] : {std::pair{"1 down pad3:south\n", "s:1: unknown controller \"pad3\""},
+                                        std::pair{"1 down pad1:jump\n", "s:1: unknown controller button \"jump\""},
+                                        std::pair{"1 down pad2:\n", "s:1: unknown controller button \"\""},
+                                        std::pair{"1 down :south\n", "s:1: unknown controller \"\""}}) {
+    std::istringstream bad(script);
+    try {
+      parseScript(bad, "s");
+      ADD_FAILURE() << script;
+    } catch (const UsageError& err) {
+      EXPECT_NE(std::string(err.what()).find(message), std::string::npos) << err.what();
+    }
+  }
+}

@@ -44,3 +44,26 @@ TEST(Title, CloseRequestEndsTheRun) {
   EXPECT_FALSE(run.s().launched);
   EXPECT_EQ(run.platform.shows, 1);
 }
+
+TEST(Title, AOrStartOnAControllerCountsAsSpace) {
+  struct Case {
+    Event e;
+    bool launches;
+  };
+  const Case cases[] = {
+      {padDown(0, PadButton::South), true}, {padDown(1, PadButton::Start), true},
+      {padUp(0, PadButton::South), false},  {padDown(0, PadButton::East), false},
+      {padDown(1, PadButton::Back), false}, {padDown(0, PadButton::StickDown), false},
+  };
+  for (const Case& c : cases) {
+    ScreenRun run;
+    run.platform.frame(0).events = {c.e};
+    if (c.launches) {
+      title(run.s());
+      EXPECT_EQ(run.platform.shows, 1) << int(c.e.pad);
+    } else {
+      EXPECT_THROW(title(run.s()), ScriptEnded) << int(c.e.pad);
+    }
+    EXPECT_EQ(run.s().launched, c.launches) << int(c.e.pad);
+  }
+}

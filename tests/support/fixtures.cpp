@@ -28,6 +28,7 @@ Assets syntheticAssets() {
   a.powerupBomb = solidPicture(16, 16, 0xff333333);
   a.powerupSpeed = solidPicture(16, 16, 0xffffff44);
   a.powerupHealth = solidPicture(16, 16, 0xffff2222);
+  a.padMarkImg = solidPicture(15, 10, 0xff00ff88);
   return a;
 }
 

@@ -6,6 +6,8 @@ Event keyDown(int key) { return {Event::Kind::KeyDown, key}; }
 Event keyUp(int key) { return {Event::Kind::KeyUp, key}; }
 Event click(int button) { return {Event::Kind::MouseDown, 0, button}; }
 Event quitRequest() { return {Event::Kind::Quit}; }
+Event padDown(int fighter, PadButton b) { return {Event::Kind::PadDown, 0, 0, fighter, b}; }
+Event padUp(int fighter, PadButton b) { return {Event::Kind::PadUp, 0, 0, fighter, b}; }
 
 ScriptedFrame& ScriptedPlatform::frame(size_t n) {
   if (frames.size() <= n) frames.resize(n + 1);

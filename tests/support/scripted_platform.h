@@ -1,7 +1,8 @@
 // A Platform for tests: each frame's events and pointer position come from a script, the
-// canvas is read back at every present, and Quit is recorded instead of ending the process.
+// canvas is read back at every present, and Quit and rumbles are recorded.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "gfx/platform.h"
@@ -18,6 +19,14 @@ Event keyDown(int key);
 Event keyUp(int key);
 Event click(int button = 1);
 Event quitRequest();
+Event padDown(int fighter, PadButton b);
+Event padUp(int fighter, PadButton b);
+
+struct RumbleCall {
+  int fighter;
+  double strength;
+  int ms;
+};
 
 class ScriptedPlatform : public Platform {
  public:
@@ -27,6 +36,8 @@ class ScriptedPlatform : public Platform {
   int drains = 0, presents = 0, shows = 0, frameWaits = 0, randomCalls = 0;
   bool quitCalled = false;
   Image lastPresented;  // a copy of the canvas as it was last presented
+  std::array<bool, fighterCount> pads{};  // which fighters have a controller
+  std::vector<RumbleCall> rumbles;
 
   // The frame whose events the next drain returns; grows the script as needed.
   ScriptedFrame& frame(size_t n);
@@ -38,6 +49,8 @@ class ScriptedPlatform : public Platform {
   void limitFrameRate(int) override { ++frameWaits; }
   int uniform(int lo, int hi) override;
   [[noreturn]] void quit() override;
+  bool padConnected(int fighter) const override { return pads.at(size_t(fighter)); }
+  void rumble(int fighter, double strength, int ms) override { rumbles.push_back({fighter, strength, ms}); }
 };
 
 // Fixed draws for simulation tests that need no platform.

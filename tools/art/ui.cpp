@@ -142,9 +142,37 @@ int keyCap(Picture& p, int x, int y, std::string_view label, const std::vector<c
   return w;
 }
 
+// A controller's face button: a round cap in the colour most pads give it, with its letter.
+int padButtonCap(Picture& p, int x, int y, char letter) {
+  const Rgba c = letter == 'A' ? pal::forest : letter == 'B' ? pal::crimson : letter == 'X' ? pal::navy : pal::amber;
+  Picture cap(11, 11);
+  cap.disc(5, 5, 5, c);
+  cap.disc(4, 4, 3, mix(c, pal::white, 0.2));
+  p.blit(cap, x, y);
+  text(p, std::string(1, letter), x + 3, y + 2, pal::white);
+  return 11;
+}
+
+// The d-pad: a raised cross.
+int dpadCap(Picture& p, int x, int y) {
+  Picture cross(11, 11);
+  cross.fill(4, 1, 3, 9, pal::silver);
+  cross.fill(1, 4, 9, 3, pal::silver);
+  cross.hline(4, 6, 1, pal::white);
+  cross.vline(1, 4, 6, pal::white);
+  cross.set(5, 5, pal::mist);
+  cross.hline(4, 6, 9, pal::mist);
+  cross.vline(9, 4, 6, pal::mist);
+  cross.outline(pal::ink);
+  p.blit(cross, x, y);
+  return 11;
+}
+
 // One line of controls: coloured tag, then keys and what they do.
 struct Control {
-  std::vector<std::string> keys;  // "<", ">", "^", "v" draw as arrows
+  // "<", ">", "^", "v" draw as arrows; "(A)", "(B)", "(X)" as a controller's buttons, "+" as
+  // its d-pad; anything else as a key cap with that label.
+  std::vector<std::string> keys;
   const char* action;
 };
 
@@ -153,6 +181,14 @@ void controlLine(Picture& p, int x, int y, std::string_view tag, Rgba tagColour,
   x += textWidth(tag) + 6;
   for (const Control& c : controls) {
     for (const std::string& k : c.keys) {
+      if (k.size() == 3 && k[0] == '(') {
+        x += padButtonCap(p, x, y, k[1]) + 1;
+        continue;
+      }
+      if (k == "+") {
+        x += dpadCap(p, x, y) + 1;
+        continue;
+      }
       const std::vector<const char*>* arrow = k == "<" ? &arrowLeft
                                               : k == ">" ? &arrowRight
                                               : k == "^" ? &arrowUp
@@ -373,8 +409,9 @@ Picture drawMenu(const ArtSet& set) {
   p.fill(0, 0, canvasW, 20, pal::ink);
   p.hline(0, canvasW - 1, 20, pal::slate);
   shadowText(p, "CHOOSE YOUR ARENA", mapButton(0).x, 3, pal::yellow, pal::brick, 2);
-  const std::string hint = "CLICK A MAP AND A FIGHTER";
-  text(p, hint, buttonQuit.x - 8 - textWidth(hint), 7, pal::mist);
+  const std::string hint = "CLICK A MAP AND A FIGHTER", padHint = "PAD: STICK FIGHTER, P1 LB/RB MAP";
+  text(p, hint, buttonQuit.x - 8 - textWidth(hint), 3, pal::mist);
+  text(p, padHint, buttonQuit.x - 8 - textWidth(padHint), 12, pal::mist);
   drawQuit(p, buttonQuit);
 
   for (int j = 0; j < mapButtonCount; ++j) drawMapButton(p, set, mapButton(j), catalogue()[size_t(j)]);
@@ -388,8 +425,12 @@ Picture drawMenu(const ArtSet& set) {
   controlLine(p, 4, footTop + 4, "P1", p1Light,
               {{{"<", ">"}, "MOVE"}, {{"^"}, "JUMP"}, {{"RIGHT CTRL"}, "SHOOT"}, {{"v"}, "BOMB"}});
   controlLine(p, 4, footTop + 17, "P2", p2Light, {{{"S", "F"}, "MOVE"}, {{"E"}, "JUMP"}, {{"SPACE"}, "SHOOT"}, {{"D"}, "BOMB"}});
-  text(p, "ESC DURING A FIGHT GOES BACK TO THIS MENU", 4, footTop + 32, pal::mist);
-  shadowText(p, "CLICK START OR PRESS KEYPAD ENTER TO FIGHT!", 4, footTop + 44, pal::white, pal::ink);
+  // A controller, on either fighter: the stick moves as well as the d-pad.
+  const int padX = 270;
+  controlLine(p, padX, footTop + 4, "PAD", pal::silver, {{{"+"}, "MOVE"}, {{"(A)"}, "JUMP"}, {{"(X)", "RT"}, "SHOOT"}});
+  controlLine(p, padX + textWidth("PAD"), footTop + 17, "", pal::silver, {{{"(B)", "LT"}, "BOMB"}});
+  text(p, "ESC OR PAD BACK DURING A FIGHT GOES BACK TO THIS MENU", 4, footTop + 32, pal::mist);
+  shadowText(p, "CLICK START, PRESS KEYPAD ENTER OR PAD START TO FIGHT!", 4, footTop + 44, pal::white, pal::ink);
   drawStart(p, buttonStart);
   return p;
 }
@@ -460,6 +501,32 @@ Picture banner(int player) {
   return p;
 }
 
+// The menu's mark for a fighter driven by a controller: a small pad, d-pad on the left and
+// four coloured buttons on the right.
+Picture padMarkPicture() {
+  const std::vector<const char*> rows = {
+      "..###########..",
+      ".#wwwwwwwwwww#.",
+      "#wssssssssssss#",
+      "#wsdsskskssysm#",
+      "#wdddsssssbsrm#",
+      "#wsdsssssssgsm#",
+      "#sssssmmmssssm#",
+      "#ssss#####sssm#",
+      ".#mm#.....#mm#.",
+      "..##.......##..",
+  };
+  const std::pair<char, Rgba> colours[] = {{'#', pal::ink},   {'w', pal::white}, {'s', pal::silver}, {'m', pal::mist},
+                                           {'d', pal::night}, {'k', pal::steel}, {'g', pal::green},  {'r', pal::red},
+                                           {'b', pal::blue},  {'y', pal::yellow}};
+  Picture p(padMarkW, padMarkH);
+  for (int y = 0; y < padMarkH; ++y)
+    for (int x = 0; x < padMarkW; ++x)
+      for (const auto& [ch, c] : colours)
+        if (rows[size_t(y)][x] == ch) p.set(x, y, c);
+  return p;
+}
+
 Picture logo() {
   Picture p(32, 32);
   // A pebble with a face, lit from the top left.
@@ -502,6 +569,7 @@ void drawUi(ArtSet& set) {
   set.add("ui/player1win.png", banner(1));
   set.add("ui/player2win.png", banner(2));
   set.add("ui/logo.png", logo());
+  set.add("ui/pad.png", padMarkPicture());
 }
 
 }  // namespace art

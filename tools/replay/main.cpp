@@ -1,7 +1,8 @@
 // pebbleclash-replay: runs a scripted match headless and prints a trace of every frame.
 //   pebbleclash-replay [--assets DIR] [--map N] [--frames N] [--draws LIST] [--actors]
 //                      [--quiet] [--snapshot F=FILE.png]... [SCRIPT]
-// A script holds one key event per line, "FRAME down|up KEY"; "-" reads it from stdin.
+// A script holds one key event per line, "FRAME down|up KEY", where KEY may also be a
+// controller's button ("pad1:south"); "-" reads it from stdin.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

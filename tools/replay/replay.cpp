@@ -26,6 +26,51 @@ constexpr KeyName keyNames[] = {
     {"e", SDLK_e},   {"f", SDLK_f},         {"s", SDLK_s},       {"space", SDLK_SPACE}, {"d", SDLK_d},
 };
 
+struct PadName {
+  const char* name;
+  PadButton button;
+};
+
+// A controller's buttons in scripts, after "pad1:" or "pad2:".
+constexpr PadName padNames[] = {
+    {"south", PadButton::South},
+    {"east", PadButton::East},
+    {"west", PadButton::West},
+    {"north", PadButton::North},
+    {"back", PadButton::Back},
+    {"guide", PadButton::Guide},
+    {"start", PadButton::Start},
+    {"lshoulder", PadButton::LeftShoulder},
+    {"rshoulder", PadButton::RightShoulder},
+    {"dleft", PadButton::DpadLeft},
+    {"dright", PadButton::DpadRight},
+    {"dup", PadButton::DpadUp},
+    {"ddown", PadButton::DpadDown},
+    {"sleft", PadButton::StickLeft},
+    {"sright", PadButton::StickRight},
+    {"sup", PadButton::StickUp},
+    {"sdown", PadButton::StickDown},
+    {"ltrigger", PadButton::LeftTrigger},
+    {"rtrigger", PadButton::RightTrigger},
+};
+
+// "pad1:south" and the like; throws UsageError for a pad name that is not one.
+void parsePadButton(const std::string& where, const std::string& word, ScriptEvent& e) {
+  const size_t colon = word.find(':');
+  const std::string pad = word.substr(0, colon), button = word.substr(colon + 1);
+  if (pad != "pad1" && pad != "pad2")
+    throw UsageError(where + "unknown controller \"" + pad + "\" (controllers: pad1 pad2)");
+  e.fighter = pad == "pad1" ? 0 : 1;
+  for (const PadName& p : padNames)
+    if (button == p.name) {
+      e.pad = p.button;
+      return;
+    }
+  std::string names;
+  for (const PadName& p : padNames) names += std::string(names.empty() ? "" : " ") + p.name;
+  throw UsageError(where + "unknown controller button \"" + button + "\" (buttons: " + names + ")");
+}
+
 constexpr const char* powerupNames[] = {"pistol", "bomb", "speed", "health"};
 
 // A whole decimal integer and nothing else; no sign, no spaces.
@@ -68,7 +113,11 @@ class ReplayPlatform : public Platform {
     std::vector<Event> events;
     while (next_ < script_.size() && script_[next_].frame <= frame) {
       const ScriptEvent& e = script_[next_++];
-      if (e.frame == frame) events.push_back({e.down ? Event::Kind::KeyDown : Event::Kind::KeyUp, e.key, 0});
+      if (e.frame != frame) continue;
+      if (e.fighter >= 0)
+        events.push_back({e.down ? Event::Kind::PadDown : Event::Kind::PadUp, 0, 0, e.fighter, e.pad});
+      else
+        events.push_back({e.down ? Event::Kind::KeyDown : Event::Kind::KeyUp, e.key, 0});
     }
     return events;
   }
@@ -198,6 +247,11 @@ std::vector<ScriptEvent> parseScript(std::istream& in, const std::string& source
       throw UsageError(where + "direction must be down or up, not \"" + direction + "\"");
     e.down = direction == "down";
     e.key = 0;
+    if (key.find(':') != std::string::npos) {
+      parsePadButton(where, key, e);
+      events.push_back(e);
+      continue;
+    }
     for (const KeyName& k : keyNames)
       if (key == k.name) e.key = k.key;
     if (e.key == 0)

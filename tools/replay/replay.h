@@ -1,6 +1,7 @@
-// Headless replays: a match run by the game's own frame code from a script of key events,
-// with fixed power-up draws, no window and no frame-rate wait. pebbleclash-replay and the
-// regression tests call these; the trace format is fixed because tools compare traces.
+// Headless replays: a match run by the game's own frame code from a script of key and
+// controller events, with fixed power-up draws, no window and no frame-rate wait.
+// pebbleclash-replay and the regression tests call these; the trace format is fixed
+// because tools compare traces.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/assets.h"
+#include "gfx/platform.h"
 
 // Bad input: the caller prints the message and exits with status 2, before any trace.
 struct UsageError : std::runtime_error {
@@ -29,10 +31,13 @@ struct ReplayOptions {
   std::string script;                                  // a file, "-" for standard input, "" for none
 };
 
+// One key, or one button of a fighter's controller ("pad1:south"), going down or up.
 struct ScriptEvent {
   int frame = 1;  // delivered in this frame's event drain
   bool down = true;
   int32_t key = 0;
+  int fighter = -1;  // 0 or 1 for a controller's button, -1 for a key
+  PadButton pad = PadButton::South;
 };
 
 // Throws UsageError naming the first problem.
