@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game as a player gets it: installed into a fresh prefix and unpacked from the .deb,
 # each copy started from a folder of its own under a real X server, led from the title to
-# the menu and closed there; then the validators Debian and the desktops use.
+# the menu and closed there, once more with --window; then the validators Debian and the
+# desktops use.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR WM_CLOSE
 # Every wait polls with a timeout; nothing waits a fixed time for the game.
 set -euo pipefail
@@ -100,6 +101,33 @@ play() {
 
 play installed "$work/prefix/games/pebbleclash"
 play unpacked "$work/unpacked/usr/games/pebbleclash"
+
+step "installed, --window: a window at a whole multiple of the canvas, smaller than the screen"
+(cd "$work/elsewhere-installed" && exec "$work/prefix/games/pebbleclash" --window) 2>"$work/window.err" &
+game_pid=$!
+window=""
+size=""
+for _ in $(seq 100); do
+  window="$(xdotool search --onlyvisible --name '^Pebbleclash$' 2>/dev/null | head -n1 || true)"
+  if [ -n "$window" ]; then
+    size="$(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')"
+    read -r w h <<<"$size"
+    [ $((w % 480)) = 0 ] && [ $((h % 256)) = 0 ] && [ $((w / 480)) = $((h / 256)) ] && [ "$w" -lt 1920 ] && break
+  fi
+  kill -0 "$game_pid" 2>/dev/null || fail "--window ended at start: $(cat "$work/window.err")"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "--window: no window captioned Pebbleclash"
+read -r w h <<<"$size"
+{ [ $((w % 480)) = 0 ] && [ $((h % 256)) = 0 ] && [ "$w" -lt 1920 ]; } || fail "--window gave a window of ${w}x$h"
+echo "  a ${w}x$h window"
+"$wm_close" "$window"
+for _ in $(seq 40); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$game_pid" 2>/dev/null && fail "--window still runs two seconds after the close request"
+status=0
+wait "$game_pid" || status=$?
+game_pid=""
+[ "$status" = 0 ] || fail "--window ended with status $status: $(cat "$work/window.err")"
 
 step "an unknown option: status 2, the usage, no window"
 status=0
