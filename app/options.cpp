@@ -29,8 +29,8 @@ std::string usageText() {
          "Keys: fighter 1 moves with Left and Right, jumps with Up, shoots with Right Ctrl\n"
          "and bombs with Down; fighter 2 uses S and F, E, Space and D. Space leaves the\n"
          "title, the mouse picks the arena and the skins, Start or keypad Enter begins,\n"
-         "Escape goes back to the menu, Alt+Enter or F11 switches between full screen and a\n"
-         "window, and the menu's X quits.\n";
+         "Escape goes back to the menu, Alt+Enter or F11 switches between full screen and\n"
+         "a window, and the menu's X quits.\n";
 }
 
 std::string versionText() { return std::string("pebbleclash ") + PEBBLECLASH_VERSION; }
