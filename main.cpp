@@ -1,4 +1,4 @@
 // pebbleclash: two fighters, one keyboard, one arena.
 #include "app/startup.h"
 
-int main() { return runGame(); }
+int main(int argc, char** argv) { return runGame(argc, argv); }

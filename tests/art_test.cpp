@@ -57,6 +57,11 @@ TEST(Art, EveryPictureTheGameReadsIsDrawnAtItsSize) {
     EXPECT_TRUE(set.at(bg).opaque()) << bg;
     for (const ThemeSlotFile& f : m.slots) EXPECT_EQ(size(std::string(m.folder) + f.file), (std::pair{16, 16}));
   }
+  // The icon theme finds an icon by the size in its folder's name.
+  for (int n : {16, 32, 48, 64, 128, 256}) {
+    const std::string icon = "icons/hicolor/" + std::to_string(n) + "x" + std::to_string(n) + "/apps/pebbleclash.png";
+    EXPECT_EQ(size(icon), (std::pair{n, n})) << icon;
+  }
   // No two skins alike.
   for (size_t i = 0; i < rosterNames.size(); ++i)
     for (size_t j = 0; j < i; ++j) EXPECT_NE(set.at(rosterPath(i)).px, set.at(rosterPath(j)).px) << i << " " << j;

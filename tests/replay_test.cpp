@@ -149,7 +149,11 @@ TEST(Replay, BadArgumentsAreRefused) {
                                              {"--frames", "ten"}, {"--draws", "0,4"}, {"--draws", "1,,2"},
                                              {"--draws", "2,"}, {"--bogus"}, {"--snapshot", "5"},
                                              {"--snapshot", "x=a.png"}, {"--frames", "5", "--snapshot", "6=a.png"}, {"--snapshot", "3=/no/such/dir/a.png"},
-                                             {"--assets", "/no/such/dir"}, {"a.replay", "b.replay"}}) {
+                                             {"--assets", "/no/such/dir"}, {"a.replay", "b.replay"},
+                                             {"--screen", "credits"}, {"--screen"}, {"--skins", "60,0"},
+                                             {"--skins", "3"}, {"--skins", "1,2,3"}, {"--skins", "-1,2"},
+                                             {"--scale", "0"}, {"--scale", "9"},
+                                             {"--screen", "menu", "--snapshot", "2=a.png"}}) {
     EXPECT_THROW(parseArguments(args), UsageError) << args[0];
   }
   const ReplayOptions o = parseArguments({"--draws", "3,1", "--snapshot", "9=" + testing::TempDir() + "x.png", "-"});
@@ -251,4 +255,35 @@ TEST(Replay, ControllerLinesParse) {
       EXPECT_NE(std::string(err.what()).find(message), std::string::npos) << err.what();
     }
   }
+}
+
+// The still screens go through the game's own title and menu: the menu's clicks on map 6
+// and skins 27 and 58 must give exactly the golden menu canvas, and the title its golden.
+TEST(Replay, StillScreensAreTheGameScreensAndScaleByWholePixels) {
+  const fs::path dir = fs::path(testing::TempDir()) / "replay-still";
+  fs::create_directories(dir);
+  const fs::path golden = fs::path(PEBBLECLASH_SOURCE) / "tests" / "golden";
+  auto shoot = [&](const std::string& name, std::vector<std::string> args) {
+    const fs::path file = dir / (name + ".png");
+    args.push_back("--snapshot");
+    args.push_back((args[1] == "match" ? "30=" : "1=") + file.string());
+    trace(args, "5 down left\n10 down rctrl\n");
+    return loadImage(file.string());
+  };
+  auto samePixels = [](const Image& a, const Image& b, int scale) {
+    if (a.width() * scale != b.width() || a.height() * scale != b.height()) return false;
+    for (int y = 0; y < b.height(); ++y)
+      for (int x = 0; x < b.width(); ++x)
+        if (!(a.pixel(x / scale, y / scale) == b.pixel(x, y))) return false;
+    return true;
+  };
+  EXPECT_TRUE(samePixels(loadImage((golden / "title.png").string()), shoot("title", {"--screen", "title"}), 1));
+  const Image menu = shoot("menu", {"--screen", "menu", "--map", "6", "--skins", "27,58"});
+  EXPECT_TRUE(samePixels(loadImage((golden / "menu.png").string()), menu, 1));
+  EXPECT_TRUE(samePixels(menu, shoot("menu2x", {"--screen", "menu", "--map", "6", "--skins", "27,58", "--scale", "2"}), 2));
+  const std::vector<std::string> fight = {"--screen", "match", "--map", "5", "--skins", "3,9", "--frames", "30"};
+  std::vector<std::string> fight3x = fight;
+  fight3x.insert(fight3x.end(), {"--scale", "3"});
+  EXPECT_TRUE(samePixels(shoot("fight", fight), shoot("fight3x", fight3x), 3));
+  fs::remove_all(dir);
 }

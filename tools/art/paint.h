@@ -113,6 +113,7 @@ void drawPowerups(ArtSet& set);  // powerups/
 void drawMapsA(ArtSet& set);     // maps/jungle, iceberg, desert, ocean
 void drawMapsB(ArtSet& set);     // maps/paradise, bloodbath, voxelglen, moon
 void drawUi(ArtSet& set);        // ui/
+void drawIcons(ArtSet& set);     // icons/: the desktop icon at the icon theme's sizes
 
 ArtSet drawEverything();
 

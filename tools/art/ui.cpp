@@ -559,7 +559,57 @@ Picture logo() {
   return p;
 }
 
+// The logo redrawn for 16 pixels, where halving the 32-pixel one would smear its eyes
+// away: every pixel placed by hand, same pebble, same spark.
+Picture smallLogo() {
+  static const char* const rows[] = {
+      ".............o..",  // 0  the spark
+      "............aya.",  // 1
+      "...........oywyo",  // 2
+      "....kkkkkk..aya.",  // 3
+      "..kkssllllkk.o..",  // 4
+      ".kssllllllbbk...",  // 5
+      "kslllllllbbbbk..",  // 6
+      "klwwlwwlbbbbbk..",  // 7  eyes on the left, where fighters face
+      "klkwlkwbbbbbbdk.",  // 8
+      "kllllbbbbbdbbdk.",  // 9
+      "klbkkkbbbbbbbdk.",  // 10 the mouth
+      "kbbbbbbbbbbbddk.",  // 11
+      ".kbbbbbbbbddddk.",  // 12
+      ".kdbbbbbddddddk.",  // 13
+      "..kkddddddddkk..",  // 14
+      "....kkkkkkkk....",  // 15
+  };
+  struct Key {
+    char c;
+    Rgba colour;
+  };
+  constexpr Key keys[] = {{'k', pal::ink},   {'d', pal::slate},  {'b', pal::steel}, {'l', pal::mist},
+                          {'s', pal::silver}, {'w', pal::white},  {'o', pal::orange}, {'a', pal::amber},
+                          {'y', pal::yellow}};
+  Picture p(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      for (const Key& k : keys)
+        if (rows[y][x] == k.c) p.set(x, y, k.colour);
+  return p;
+}
+
 }  // namespace
+
+// The desktop's icon theme wants the logo at six sizes. Only whole-pixel scales of the two
+// hand-drawn logos are used, so no size is blurred by resampling.
+void drawIcons(ArtSet& set) {
+  const Picture big = logo(), small = smallLogo();
+  const struct {
+    int size;
+    const Picture& from;
+  } sizes[] = {{16, small}, {32, big}, {48, small}, {64, big}, {128, big}, {256, big}};
+  for (const auto& s : sizes) {
+    const std::string n = std::to_string(s.size);
+    set.add("icons/hicolor/" + n + "x" + n + "/apps/pebbleclash.png", s.from.scaled(s.size / s.from.w));
+  }
+}
 
 void drawUi(ArtSet& set) {
   set.addOpaque("ui/title.png", drawTitle(set));

@@ -18,7 +18,9 @@ int main(int argc, char** argv) {
   }
   std::vector<int64_t> starts;
   starts.reserve(60 * 60 * 10);
-  const int status = runGame([&](SdlPlatform& p) {
+  // The game sees no options of its own: LOG is this program's.
+  char* gameArgs[] = {argv[0], nullptr};
+  const int status = runGame(1, gameArgs, [&](SdlPlatform& p) {
     p.frameStarted = [&] {
       timespec t;
       clock_gettime(CLOCK_REALTIME, &t);

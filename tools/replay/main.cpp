@@ -1,5 +1,6 @@
 // pebbleclash-replay: runs a scripted match headless and prints a trace of every frame.
-//   pebbleclash-replay [--assets DIR] [--map N] [--frames N] [--draws LIST] [--actors]
+//   pebbleclash-replay [--assets DIR] [--screen match|title|menu] [--map N] [--skins A,B]
+//                      [--frames N] [--draws LIST] [--actors] [--scale N]
 //                      [--quiet] [--snapshot F=FILE.png]... [SCRIPT]
 // A script holds one key event per line, "FRAME down|up KEY", where KEY may also be a
 // controller's button ("pad1:south"); "-" reads it from stdin.

@@ -8,10 +8,12 @@
 #include <sstream>
 
 #include "app/run_state.h"
+#include "app/screens.h"
 #include "arena/catalogue.h"
 #include "match/game.h"
 #include "match/powerup.h"
 #include "match/weapons.h"
+#include "menu/layout.h"
 
 namespace {
 
@@ -100,12 +102,21 @@ std::vector<int> parseDraws(const std::string& list) {
   return draws;
 }
 
+// Every canvas pixel as a scale x scale block, so pictures for people keep their crisp pixels.
+Image scaledUp(const Image& canvas, int scale) {
+  if (scale == 1) return canvas;
+  Image big = Image::opaque(canvas.width() * scale, canvas.height() * scale);
+  for (int y = 0; y < big.height(); ++y)
+    for (int x = 0; x < big.width(); ++x) big.setArgb(x, y, canvas.argb(x / scale, y / scale));
+  return big;
+}
+
 // Feeds the script to the match frame by frame and keeps the canvas of chosen frames.
 class ReplayPlatform : public Platform {
  public:
   ReplayPlatform(const std::vector<ScriptEvent>& script, const std::vector<int>& draws,
-                 const std::vector<std::pair<int, std::string>>& snapshots)
-      : script_(script), draws_(draws), snapshots_(snapshots) {}
+                 const std::vector<std::pair<int, std::string>>& snapshots, int scale)
+      : script_(script), draws_(draws), snapshots_(snapshots), scale_(scale) {}
 
   int frame = 0;
 
@@ -125,7 +136,7 @@ class ReplayPlatform : public Platform {
   void present(const Image& canvas) override { canvas_ = &canvas; }
   void show() override {
     for (const auto& [f, file] : snapshots_)
-      if (f == frame && canvas_) savePng(*canvas_, file);
+      if (f == frame && canvas_) savePng(scaledUp(*canvas_, scale_), file);
   }
   void limitFrameRate(int) override {}
   int uniform(int lo, int hi) override {
@@ -138,10 +149,54 @@ class ReplayPlatform : public Platform {
   const std::vector<ScriptEvent>& script_;
   const std::vector<int>& draws_;
   const std::vector<std::pair<int, std::string>>& snapshots_;
+  int scale_;
   size_t next_ = 0;
   size_t drawn_ = 0;
   const Image* canvas_ = nullptr;
 };
+
+// Drives the title or the menu through the screen's own loop: one list of events and one
+// pointer position per frame, and the canvas of the last frame kept as the snapshot.
+class StillPlatform : public Platform {
+ public:
+  struct Frame {
+    MousePosition mouse;
+    std::vector<Event> events;
+  };
+  StillPlatform(std::vector<Frame> frames, const std::vector<std::pair<int, std::string>>& snapshots, int scale)
+      : frames_(std::move(frames)), snapshots_(snapshots), scale_(scale) {}
+
+  std::vector<Event> drainEvents() override { return frames_.at(shown_).events; }
+  MousePosition mousePosition() override { return frames_.at(shown_).mouse; }
+  void present(const Image& canvas) override { canvas_ = &canvas; }
+  void show() override {
+    if (++shown_ < frames_.size()) return;
+    for (const auto& [f, file] : snapshots_) savePng(scaledUp(*canvas_, scale_), file);
+  }
+  void limitFrameRate(int) override {}
+  int uniform(int lo, int) override { return lo; }
+  [[noreturn]] void quit() override { throw QuitRequested{}; }
+
+ private:
+  std::vector<Frame> frames_;
+  const std::vector<std::pair<int, std::string>>& snapshots_;
+  int scale_;
+  size_t shown_ = 0;
+  const Image* canvas_ = nullptr;
+};
+
+// The menu with the map and both skins picked by clicks, then left with keypad Enter: the
+// last frame drawn shows the three selection frames where a player's clicks put them.
+std::vector<StillPlatform::Frame> menuClicks(const ReplayOptions& o) {
+  auto on = [](const PixelRect& button) {
+    return MousePosition{(button.x + button.w / 2) * windowScale, (button.y + button.h / 2) * windowScale};
+  };
+  const Event click{Event::Kind::MouseDown, 0, 1};
+  return {{on(mapButton(o.map)), {click}},
+          {on(player1Button(o.skin1)), {click}},
+          {on(player2Button(o.skin2)), {click}},
+          {on(player2Button(o.skin2)), {{Event::Kind::KeyDown, SDLK_KP_ENTER, 0}}}};
+}
 
 void traceFighter(std::ostream& out, const Player& p) {
   out << ' ' << p.rect.x << ' ' << p.rect.y << ' ' << p.health << ' ' << (p.flip ? 1 : 0) << ' ' << p.pistolCooldown
@@ -192,6 +247,22 @@ ReplayOptions parseArguments(const std::vector<std::string>& args) {
       o.frames = positiveInt("--frames", value());
     } else if (a == "--draws") {
       o.draws = parseDraws(value());
+    } else if (a == "--screen") {
+      const std::string& v = value();
+      if (v == "match") o.screen = ReplayScreen::Match;
+      else if (v == "title") o.screen = ReplayScreen::Title;
+      else if (v == "menu") o.screen = ReplayScreen::Menu;
+      else throw UsageError("--screen must be match, title or menu, not \"" + v + "\"");
+    } else if (a == "--skins") {
+      const std::string& v = value();
+      const size_t comma = v.find(',');
+      if (comma == std::string::npos || !parseInt(v.substr(0, comma), o.skin1) ||
+          !parseInt(v.substr(comma + 1), o.skin2) || o.skin1 >= int(rosterNames.size()) ||
+          o.skin2 >= int(rosterNames.size()))
+        throw UsageError("--skins wants two roster entries 0-59 as A,B, not \"" + v + "\"");
+    } else if (a == "--scale") {
+      o.scale = positiveInt("--scale", value());
+      if (o.scale > 8) throw UsageError("--scale must be 1 to 8, not " + std::to_string(o.scale));
     } else if (a == "--actors") {
       o.actors = true;
     } else if (a == "--quiet") {
@@ -216,10 +287,12 @@ ReplayOptions parseArguments(const std::vector<std::string>& args) {
       haveScript = true;
     }
   }
+  // The title and the menu are one still frame: frame 1 is the only one there is.
+  const int lastFrame = o.screen == ReplayScreen::Match ? o.frames : 1;
   for (const auto& [f, file] : o.snapshots)
-    if (f > o.frames)
+    if (f > lastFrame)
       throw UsageError("--snapshot: frame " + std::to_string(f) + " is after the last frame, " +
-                       std::to_string(o.frames));
+                       std::to_string(lastFrame));
   return o;
 }
 
@@ -264,9 +337,24 @@ std::vector<ScriptEvent> parseScript(std::istream& in, const std::string& source
 
 void runReplay(const ReplayOptions& options, const std::vector<ScriptEvent>& script, const Assets& assets,
                std::ostream& out) {
-  ReplayPlatform platform(script, options.draws, options.snapshots);
+  if (options.screen != ReplayScreen::Match) {
+    std::vector<StillPlatform::Frame> frames = {{{}, {{Event::Kind::KeyDown, SDLK_SPACE, 0}}}};
+    if (options.screen == ReplayScreen::Menu) frames = menuClicks(options);
+    StillPlatform platform(std::move(frames), options.snapshots, options.scale);
+    auto s = std::make_unique<RunState>();
+    initRunState(*s, platform, assets, Image::opaque(canvasW, canvasH));
+    if (options.screen == ReplayScreen::Title)
+      title(*s);
+    else
+      menu(*s);
+    return;
+  }
+
+  ReplayPlatform platform(script, options.draws, options.snapshots, options.scale);
   auto s = std::make_unique<RunState>();
   initRunState(*s, platform, assets, Image::opaque(canvasW, canvasH));
+  s->player1Img = s->assets.characters[options.skin1];
+  s->player2Img = s->assets.characters[options.skin2];
   s->currentMap = catalogue()[options.map].grid;
   resolveTheme(s->currentMap, s->theme, s->player1Spawn, s->player2Spawn, s->themePictures);
   s->gameGenerated = false;

@@ -20,8 +20,15 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What is drawn: a scripted match, or one still frame of the title or of the menu (the menu
+// with --map and --skins selected by clicks, as a player would).
+enum class ReplayScreen { Match, Title, Menu };
+
 struct ReplayOptions {
   std::string assets = ".";
+  ReplayScreen screen = ReplayScreen::Match;
+  int skin1 = 0, skin2 = 0;  // roster entries the fighters wear
+  int scale = 1;             // snapshots are saved this many times the canvas size
   int map = 0;
   int frames = 600;
   std::vector<int> draws{0};  // power-up kinds, taken in turn by each power-up creation
@@ -45,7 +52,7 @@ ReplayOptions parseArguments(const std::vector<std::string>& args);
 // `source` names the script in messages ("match.replay:7: unknown key \"x\"").
 std::vector<ScriptEvent> parseScript(std::istream& in, const std::string& source);
 
-// Runs the match and writes the trace. Pictures are read relative to the working directory,
+// Runs the match and writes the trace; a still screen writes no trace, only its snapshot. Pictures are read relative to the working directory,
 // as the game reads them; a picture that cannot be loaded throws AssetError.
 void runReplay(const ReplayOptions& options, const std::vector<ScriptEvent>& script, const Assets& assets,
                std::ostream& out);

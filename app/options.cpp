@@ -1,0 +1,36 @@
+#include "app/options.h"
+
+Options parseOptions(const std::vector<std::string>& args) {
+  Options o;
+  for (const std::string& a : args) {
+    if (a == "--help") return {Options::Action::Help, o.window};
+    if (a == "--version") return {Options::Action::Version, o.window};
+    if (a == "--window") {
+      o.window = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      throw BadUsage("unknown option \"" + a + "\"");
+    } else {
+      // The game reads no files of a player's choosing, so any plain word is a mistake.
+      throw BadUsage("unexpected argument \"" + a + "\"");
+    }
+  }
+  return o;
+}
+
+std::string usageText() {
+  return "Usage: pebbleclash [--window]\n"
+         "       pebbleclash --help | --version\n"
+         "Two fighters, one keyboard, one arena.\n"
+         "\n"
+         "  --window   play in a window instead of full screen\n"
+         "  --help     print this help and exit\n"
+         "  --version  print the version and exit\n"
+         "\n"
+         "Keys: fighter 1 moves with Left and Right, jumps with Up, shoots with Right Ctrl\n"
+         "and bombs with Down; fighter 2 uses S and F, E, Space and D. Space leaves the\n"
+         "title, the mouse picks the arena and the skins, Start or keypad Enter begins,\n"
+         "Escape goes back to the menu, Alt+Enter or F11 switches between full screen and\n"
+         "a window, and the menu's X quits.\n";
+}
+
+std::string versionText() { return std::string("pebbleclash ") + PEBBLECLASH_VERSION; }

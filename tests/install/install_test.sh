@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# The game as a player gets it: installed into a fresh prefix and unpacked from the .deb,
+# each copy started from a folder of its own under a real X server, led from the title to
+# the menu and closed there, once more with --window; then the validators Debian and the
+# desktops use.
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR WM_CLOSE
+# Every wait polls with a timeout; nothing waits a fixed time for the game.
+set -euo pipefail
+
+build="$(cd "$1" && pwd)"
+source_dir="$(cd "$2" && pwd)"
+wm_close="$3"
+assets="$source_dir/assets"
+work="$(mktemp -d)"
+game_pid=""
+xvfb_pid=""
+
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$game_pid" ] && wait "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$work/shot.png" ] && cp "$work/shot.png" "${TMPDIR:-/tmp}/pebbleclash-install-failure.png" &&
+    echo "last screen kept in ${TMPDIR:-/tmp}/pebbleclash-install-failure.png" >&2
+  exit 1
+}
+step() { echo "== $*"; }
+
+# --- the two copies --------------------------------------------------------------------------
+step "cmake --install into a fresh prefix"
+cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" || fail "cmake --install: $(cat "$work/install.log")"
+step "cpack -G DEB, unpacked with dpkg-deb -x"
+(cd "$build" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package") >"$work/cpack.log" 2>&1 ||
+  fail "cpack: $(cat "$work/cpack.log")"
+deb="$(ls "$work"/package/pebbleclash_*.deb)"
+dpkg-deb -x "$deb" "$work/unpacked"
+
+# Nothing that only belongs to the build may come along.
+for tool in pebbleclash-replay pebbleclash-art pebbleclash-bench pebbleclash-tests; do
+  [ -z "$(find "$work/prefix" "$work/unpacked" -name "$tool*")" ] || fail "$tool was installed"
+done
+
+# --- an X server of our own on a free display --------------------------------------------
+Xvfb -displayfd 3 -screen 0 1920x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+xdpyinfo >/dev/null 2>&1 || fail "cannot reach Xvfb on $DISPLAY"
+
+# The whole screen against a canvas picture replicated 4 x 4.
+convert "$assets/ui/title.png" -alpha off -scale 400% "$work/title4x.png"
+convert "$assets/ui/menu.png" \
+  "$assets/ui/selectorLong.png" -geometry +46+22 -composite \
+  "$assets/ui/selectorShort.png" -geometry +38+66 -composite \
+  "$assets/ui/selectorShort.png" -geometry +38+132 -composite -alpha off -scale 400% "$work/menu4x.png"
+wait_for() {  # PICTURE SECONDS: until the screen is exactly PICTURE
+  local deadline=$((SECONDS + $2)) d
+  while :; do
+    import -window root "$work/shot.png"
+    d="$(compare -metric AE "$work/shot.png" "$1" null: 2>&1 || true)"
+    [ "$d" = "0" ] && return 0
+    [ "$SECONDS" -ge "$deadline" ] && { echo "  $d pixels differ from $(basename "$1")" >&2; return 1; }
+  done
+}
+
+# play COPY GAME: from a folder that holds no pictures, title, Space, menu, close: status 0.
+play() {
+  local name="$1" game="$2" window="" status=0
+  step "$name: started from another folder, the title, the menu, a close request"
+  mkdir -p "$work/elsewhere-$name"
+  (cd "$work/elsewhere-$name" && exec "$game") 2>"$work/$name.err" &
+  game_pid=$!
+  for _ in $(seq 100); do
+    window="$(xdotool search --name '^Pebbleclash$' 2>/dev/null | head -n1 || true)"
+    [ -n "$window" ] && break
+    kill -0 "$game_pid" 2>/dev/null || fail "$name ended at start: $(cat "$work/$name.err")"
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "$name: no window captioned Pebbleclash"
+  wait_for "$work/title4x.png" 10 || fail "$name: the title is not on the screen"
+  xdotool key space
+  wait_for "$work/menu4x.png" 10 || fail "$name: Space did not open the menu"
+  "$wm_close" "$window"
+  for _ in $(seq 40); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$game_pid" 2>/dev/null && fail "$name still runs two seconds after the close request"
+  wait "$game_pid" || status=$?
+  game_pid=""
+  [ "$status" = 0 ] || fail "$name ended with status $status: $(cat "$work/$name.err")"
+}
+
+play installed "$work/prefix/games/pebbleclash"
+play unpacked "$work/unpacked/usr/games/pebbleclash"
+
+step "installed, --window: a window at a whole multiple of the canvas, smaller than the screen"
+(cd "$work/elsewhere-installed" && exec "$work/prefix/games/pebbleclash" --window) 2>"$work/window.err" &
+game_pid=$!
+window=""
+size=""
+for _ in $(seq 100); do
+  window="$(xdotool search --onlyvisible --name '^Pebbleclash$' 2>/dev/null | head -n1 || true)"
+  if [ -n "$window" ]; then
+    size="$(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')"
+    read -r w h <<<"$size"
+    [ $((w % 480)) = 0 ] && [ $((h % 256)) = 0 ] && [ $((w / 480)) = $((h / 256)) ] && [ "$w" -lt 1920 ] && break
+  fi
+  kill -0 "$game_pid" 2>/dev/null || fail "--window ended at start: $(cat "$work/window.err")"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "--window: no window captioned Pebbleclash"
+read -r w h <<<"$size"
+{ [ $((w % 480)) = 0 ] && [ $((h % 256)) = 0 ] && [ "$w" -lt 1920 ]; } || fail "--window gave a window of ${w}x$h"
+echo "  a ${w}x$h window"
+"$wm_close" "$window"
+for _ in $(seq 40); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$game_pid" 2>/dev/null && fail "--window still runs two seconds after the close request"
+status=0
+wait "$game_pid" || status=$?
+game_pid=""
+[ "$status" = 0 ] || fail "--window ended with status $status: $(cat "$work/window.err")"
+
+step "an unknown option: status 2, the usage, no window"
+status=0
+"$work/prefix/games/pebbleclash" --no-such-option >"$work/bad.out" 2>"$work/bad.err" || status=$?
+[ "$status" = 2 ] || fail "status $status for an unknown option"
+grep -q '^Usage: pebbleclash' "$work/bad.err" || fail "no usage on standard error: $(cat "$work/bad.err")"
+[ ! -s "$work/bad.out" ] || fail "something on standard output: $(cat "$work/bad.out")"
+[ -z "$(xdotool search --name Pebbleclash 2>/dev/null || true)" ] || fail "a window appeared"
+
+# --- the validators ----------------------------------------------------------------------------
+step "desktop-file-validate"
+for f in "$work"/prefix/share/applications/*.desktop; do desktop-file-validate "$f" || fail "$f"; done
+step "appstreamcli validate --no-net"
+for f in "$work"/prefix/share/metainfo/*.xml; do appstreamcli validate --no-net "$f" || fail "$f"; done
+step "lintian"
+# Root is what CI runs as; lintian only remarks on it. Errors and warnings fail the test.
+lintian --fail-on error,warning --display-info --pedantic "$deb" 2>&1 | grep -v '^running with root privileges' ||
+  true
+lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || fail "lintian reports errors or warnings"
+
+echo "PASS"
