@@ -30,7 +30,12 @@ std::string usageText() {
          "and bombs with Down; fighter 2 uses S and F, E, Space and D. Space leaves the\n"
          "title, the mouse picks the arena and the skins, Start or keypad Enter begins,\n"
          "Escape goes back to the menu, Alt+Enter or F11 switches between full screen and\n"
-         "a window, and the menu's X quits.\n";
+         "a window, and the menu's X quits.\n"
+         "\n"
+         "Controllers: the first drives fighter 1, the second fighter 2. Stick or d-pad\n"
+         "moves, A jumps, X or the right trigger shoots, B or the left trigger bombs, Back\n"
+         "leaves the match; A or Start leaves the title, Start begins the match, and in the\n"
+         "menu the stick moves the skin frame and fighter 1's LB and RB the map frame.\n";
 }
 
 std::string versionText() { return std::string("pebbleclash ") + PEBBLECLASH_VERSION; }
