@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gfx/png.h"
+
 namespace {
 
 void freeSurface(SDL_Surface* s) { SDL_FreeSurface(s); }
@@ -78,16 +80,9 @@ void Image::setArgb(int x, int y, uint32_t v) {
 }
 
 Image loadImage(const std::string& path) {
-  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-  if (!file) throw AssetError("cannot load picture \"" + path + "\": " + SDL_GetError());
-  // The PNG decoder alone: a file that is not a PNG is an error, not a guess.
-  SDL_Surface* decoded = IMG_LoadPNG_RW(file);
-  SDL_RWclose(file);
-  if (!decoded) throw AssetError("cannot load picture \"" + path + "\": " + IMG_GetError());
-  Image raw(decoded);
-
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (!argb) throw AssetError("cannot load picture \"" + path + "\": " + SDL_GetError());
+  PngDecode png = readPng(path);
+  if (!png.surface) throw AssetError("cannot load picture \"" + path + "\": " + png.error);
+  SDL_Surface* argb = png.surface;  // decoded straight into ARGB8888
   if (anyTranslucent(argb)) {
     SDL_SetSurfaceBlendMode(argb, SDL_BLENDMODE_BLEND);
     return Image(argb);

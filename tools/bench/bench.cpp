@@ -6,7 +6,7 @@
 //   pebbleclash-bench [benchmark flags]   every measurement, then the summary table
 //   pebbleclash-bench --time-load-assets  one loadAssets in this fresh process, in ms
 #include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 #include <SDL_keycode.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -36,10 +36,10 @@ long pngDecodes = 0;
 long menuDecodesWhileTimed = 0;
 }  // namespace
 
-extern "C" SDL_Surface* __real_IMG_LoadPNG_RW(SDL_RWops* src);
-extern "C" SDL_Surface* __wrap_IMG_LoadPNG_RW(SDL_RWops* src) {
+extern "C" int __real_png_image_begin_read_from_memory(png_imagep image, png_const_voidp memory, size_t size);
+extern "C" int __wrap_png_image_begin_read_from_memory(png_imagep image, png_const_voidp memory, size_t size) {
   ++pngDecodes;
-  return __real_IMG_LoadPNG_RW(src);
+  return __real_png_image_begin_read_from_memory(image, memory, size);
 }
 
 namespace {

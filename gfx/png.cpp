@@ -1,0 +1,101 @@
+#include "gfx/png.h"
+
+#include <SDL.h>
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+constexpr uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+bool startsWith(const uint8_t* bytes, size_t size, const char* magic) {
+  const size_t n = std::strlen(magic);
+  return size >= n && std::memcmp(bytes, magic, n) == 0;
+}
+
+// A modder who renamed another format to .png learns which one it is.
+std::string notPngReason(const uint8_t* bytes, size_t size) {
+  if (startsWith(bytes, size, "GIF87a") || startsWith(bytes, size, "GIF89a")) return "it is a GIF picture, not a PNG";
+  if (startsWith(bytes, size, "BM")) return "it is a BMP picture, not a PNG";
+  if (startsWith(bytes, size, "\xff\xd8\xff")) return "it is a JPEG picture, not a PNG";
+  return "it is not a PNG file";
+}
+
+uint32_t bigEndian32(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+struct PngImage {
+  png_image image{};
+  PngImage() { image.version = PNG_IMAGE_VERSION; }
+  ~PngImage() { png_image_free(&image); }  // harmless once libpng has freed it itself
+  PngImage(const PngImage&) = delete;
+  PngImage& operator=(const PngImage&) = delete;
+};
+
+PngDecode failure(std::string reason) { return {nullptr, std::move(reason)}; }
+
+}  // namespace
+
+PngDecode decodePng(const uint8_t* bytes, size_t size) {
+  if (size == 0) return failure("the file is empty");
+  if (size < sizeof pngSignature || std::memcmp(bytes, pngSignature, sizeof pngSignature) != 0)
+    return failure(notPngReason(bytes, size));
+
+  // The header is read here rather than by libpng so that a zero or forged size gets a
+  // plain reason before anything is allocated. IHDR must come first, with 13 data bytes.
+  if (size < 8 + 8 + 13 || bigEndian32(bytes + 8) != 13 || std::memcmp(bytes + 12, "IHDR", 4) != 0)
+    return failure("it is a damaged PNG: its header is missing or cut short");
+  const uint32_t w = bigEndian32(bytes + 16), h = bigEndian32(bytes + 20);
+  if (w == 0 || h == 0) return failure("its header claims " + std::to_string(w) + " x " + std::to_string(h) + " pixels: no picture at all");
+  if (uint64_t{w} * h > maxPicturePixels)
+    return failure("its header claims " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than the " +
+                   std::to_string(maxPicturePixels) + " a picture may have");
+
+  // The simplified reader keeps libpng's errors and warnings in image.message and prints
+  // nothing, so the game's own one-line message is all that reaches standard error.
+  PngImage png;
+  if (!png_image_begin_read_from_memory(&png.image, bytes, size))
+    return failure(std::string("it is a damaged PNG (") + png.image.message + ")");
+  // ARGB8888 is one packed word: bytes B, G, R, A in memory on little-endian machines.
+  png.image.format = SDL_BYTEORDER == SDL_LIL_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, int(png.image.width), int(png.image.height), 32,
+                                                  SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return failure(std::string("no memory for its pixels: ") + SDL_GetError());
+  if (!png_image_finish_read(&png.image, nullptr, s->pixels, s->pitch, nullptr)) {
+    SDL_FreeSurface(s);
+    return failure(std::string("it is a damaged PNG (") + png.image.message + ")");
+  }
+  return {s, {}};
+}
+
+PngDecode readPng(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  if (!fs::exists(st)) return failure("no such file");
+  if (fs::is_directory(st)) return failure("it is a directory, not a picture");
+  if (!fs::is_regular_file(st)) return failure("it is not a regular file");
+
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return failure(std::strerror(errno));
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(f, std::fclose);
+  std::vector<uint8_t> bytes;
+  uint8_t chunk[1 << 16];
+  for (;;) {
+    const size_t n = std::fread(chunk, 1, sizeof chunk, f);
+    bytes.insert(bytes.end(), chunk, chunk + n);
+    if (bytes.size() > maxPictureFileBytes) return failure("the file is too large to be a picture");
+    if (n < sizeof chunk) break;
+  }
+  if (std::ferror(f)) return failure(std::string("cannot read it: ") + std::strerror(errno));
+  return decodePng(bytes.data(), bytes.size());
+}
