@@ -60,6 +60,12 @@ PngDecode decodePng(const uint8_t* bytes, size_t size) {
     return failure("its header claims " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than the " +
                    std::to_string(maxPicturePixels) + " a picture may have");
 
+  // libpng stops reading once it has the pixels, so a file cut short after its last
+  // pixel data would pass; a picture that was not copied whole is refused all the same.
+  constexpr uint8_t iend[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+  if (size < 8 + 25 + 12 || std::memcmp(bytes + size - 12, iend, 12) != 0)
+    return failure("it is a damaged PNG: it is cut short, or something follows its end");
+
   // The simplified reader keeps libpng's errors and warnings in image.message and prints
   // nothing, so the game's own one-line message is all that reaches standard error.
   PngImage png;
