@@ -145,6 +145,9 @@ const Target targets[] = {
     {"ocean", "maps/ocean/oceanBackground.png", Reach::AfterOceanClick},
 };
 
+// Names the case in test listings instead of printing its bytes.
+void PrintTo(const Target& t, std::ostream* os) { *os << t.path; }
+
 std::string shell(const std::string& cmd) {
   std::string out;
   if (FILE* p = popen(cmd.c_str(), "r")) {
@@ -215,6 +218,7 @@ RunResult runGame(const fs::path& dir, const Target& t, const std::string& displ
       setenv("SDL_VIDEODRIVER", "dummy", 1);
     } else {
       setenv("DISPLAY", display.c_str(), 1);
+      unsetenv("SDL_VIDEODRIVER");  // the sanitizer run sets the headless driver for everything
     }
     if (!underAsan) {
       // A safety belt: should a forged header slip through, the machine is not taken with

@@ -19,7 +19,9 @@
 #include "tests/support/surface_count.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's own count of live heap bytes (GCC ships the runtime, not this
+// declaration's header).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
