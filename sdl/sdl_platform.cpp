@@ -115,6 +115,7 @@ std::vector<Event> SdlPlatform::drainEvents() {
   std::vector<Event> events;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_WINDOWEVENT) followFocus(e.window.event, events);
     switch (e.type) {
       case SDL_QUIT: events.push_back({Event::Kind::Quit}); break;
       case SDL_KEYDOWN:
@@ -125,10 +126,10 @@ std::vector<Event> SdlPlatform::drainEvents() {
           toggleWindowMode();
           break;
         }
-        events.push_back({Event::Kind::KeyDown, e.key.keysym.sym});
+        focus_.keyDown(e.key.keysym.sym, events);
         break;
-      case SDL_KEYUP: events.push_back({Event::Kind::KeyUp, e.key.keysym.sym}); break;
-      case SDL_MOUSEBUTTONDOWN: events.push_back({Event::Kind::MouseDown, 0, e.button.button}); break;
+      case SDL_KEYUP: focus_.keyUp(e.key.keysym.sym, events); break;
+      case SDL_MOUSEBUTTONDOWN: focus_.mouseDown(e.button.button, events); break;
       case SDL_WINDOWEVENT:
         // Whatever the window showed may be gone or the wrong size: the next show sends it
         // all again.
@@ -156,6 +157,18 @@ std::vector<Event> SdlPlatform::drainEvents() {
     }
   }
   return events;
+}
+
+void SdlPlatform::followFocus(uint8_t windowEvent, std::vector<Event>& events) {
+  if (windowEvent == SDL_WINDOWEVENT_FOCUS_LOST) focus_.focusLost(events);
+  if (windowEvent == SDL_WINDOWEVENT_FOCUS_GAINED) {
+    int count = 0;
+    const uint8_t* down = SDL_GetKeyboardState(&count);
+    std::vector<int32_t> keys;
+    for (int sc = 0; sc < count; ++sc)
+      if (down[sc]) keys.push_back(SDL_GetKeyFromScancode(SDL_Scancode(sc)));
+    focus_.focusGained(keys);
+  }
 }
 
 MousePosition SdlPlatform::mousePosition() {

@@ -14,6 +14,7 @@
 #include "gfx/platform.h"
 #include "sdl/presenter.h"
 #include "sdl/scaling.h"
+#include "sdl/focus_gate.h"
 
 class Controllers;
 
@@ -52,6 +53,8 @@ class SdlPlatform : public Platform {
   std::function<void()> frameStarted;
 
  private:
+  void followFocus(uint8_t windowEvent, std::vector<Event>& events);
+
   SDL_Window* window_ = nullptr;
   WindowMode mode_ = WindowMode::DesktopFullscreen;
   Presenter presenter_;
@@ -59,6 +62,7 @@ class SdlPlatform : public Platform {
   // The frame schedule: frame n may start at start + n periods, counted in nanoseconds of
   // the steady clock, so that rounding never accumulates into drift.
   int64_t scheduleStart_ = 0, framesScheduled_ = 0;
+  FocusGate focus_;
   std::mt19937 random_;
   std::unique_ptr<Controllers> controllers_;  // none when SDL cannot start its controller support
 };

@@ -1,0 +1,244 @@
+// Odd input through the real SDL platform on the headless video driver: events are pushed
+// into SDL's own queue, so they take the road a player's keys and clicks take.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "menu/layout.h"
+#include "sdl/sdl_platform.h"
+#include "tests/support/screens.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct DummySdl {
+  DummySdl() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+};
+
+// The platform with its window open, as start-up leaves it.
+struct Headless : DummySdl {
+  SdlPlatform platform;
+  Headless() { platform.openWindow("Pebbleclash", WindowMode::Windowed); }
+};
+
+SDL_Event key(Uint32 type, SDL_Keycode sym, bool repeat = false) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.key.repeat = repeat ? 1 : 0;
+  e.key.keysym.sym = sym;
+  return e;
+}
+SDL_Event press(SDL_Keycode k, bool repeat = false) { return key(SDL_KEYDOWN, k, repeat); }
+SDL_Event release(SDL_Keycode k) { return key(SDL_KEYUP, k); }
+SDL_Event focus(bool gained) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+  return e;
+}
+SDL_Event button(int b) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = Uint8(b);
+  e.button.state = SDL_PRESSED;
+  return e;
+}
+
+void push(const std::vector<SDL_Event>& events) {
+  for (SDL_Event e : events) ASSERT_EQ(SDL_PushEvent(&e), 1);
+}
+
+std::string describe(const std::vector<Event>& events) {
+  std::string s;
+  for (const Event& e : events) {
+    switch (e.kind) {
+      case Event::Kind::Quit: s += "quit "; break;
+      case Event::Kind::KeyDown: s += "down:" + std::string(SDL_GetKeyName(e.key)) + " "; break;
+      case Event::Kind::KeyUp: s += "up:" + std::string(SDL_GetKeyName(e.key)) + " "; break;
+      case Event::Kind::MouseDown: s += "click:" + std::to_string(e.button) + " "; break;
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+// Each case is one frame's worth of SDL events and what the screens are handed.
+TEST(SdlInput, FocusRepeatAndClicksAtThePlatformEdge) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<SDL_Event>> frames;
+    std::string lastDrain;  // what the last frame's drain hands the screens
+  };
+  const Case cases[] = {
+      {"focus loss releases every held key, in the order pressed",
+       {{press(SDLK_RCTRL), press(SDLK_LEFT), press(SDLK_SPACE), release(SDLK_SPACE)}, {focus(false)}},
+       "up:Right Ctrl up:Left "},
+      {"a key released before the focus goes is not released twice",
+       {{press(SDLK_UP), release(SDLK_UP)}, {focus(false)}}, ""},
+      {"after focus returns nothing is held: a second loss releases nothing",
+       {{press(SDLK_d)}, {focus(false), focus(true)}, {focus(false)}}, ""},
+      {"a key pressed again after focus returns counts",
+       {{press(SDLK_d)}, {focus(false), focus(true)}, {press(SDLK_d)}}, "down:D "},
+      {"auto-repeat never adds a key-down", {{press(SDLK_RCTRL), press(SDLK_RCTRL, true), press(SDLK_RCTRL, true), release(SDLK_RCTRL)}},
+       "down:Right Ctrl up:Right Ctrl "},
+      {"repeats of a key held over several frames stay silent",
+       {{press(SDLK_DOWN)}, {press(SDLK_DOWN, true)}, {press(SDLK_DOWN, true), press(SDLK_DOWN, true)}}, ""},
+      {"every mouse button reaches the screens while focused", {{button(1), button(2), button(3)}},
+       "click:1 click:2 click:3 "},
+      {"a click while the window is not focused does nothing", {{focus(false), button(1)}}, ""},
+      {"clicks count again once the focus is back", {{focus(false), button(1), focus(true), button(1)}}, "click:1 "},
+  };
+  for (const Case& c : cases) {
+    Headless h;
+    std::vector<Event> last;
+    for (const auto& frame : c.frames) {
+      push(frame);
+      last = h.platform.drainEvents();
+    }
+    EXPECT_EQ(describe(last), c.lastDrain) << c.what;
+  }
+}
+
+TEST(SdlInput, AFloodOfTenThousandEventsDrainsInOrderAndTheNextFrameIsOnTime) {
+  Headless h;
+  h.platform.limitFrameRate(framesPerSecond);  // the schedule starts here
+  constexpr int flood = 10000;
+  const SDL_Keycode letters[] = {SDLK_a, SDLK_b, SDLK_c, SDLK_q, SDLK_z};
+  for (int i = 0; i < flood; ++i) {
+    SDL_Event e = i % 2 == 0 ? press(letters[(i / 2) % 5]) : release(letters[(i / 2) % 5]);
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << i << ": " << SDL_GetError();
+  }
+  const Clock::time_point t0 = Clock::now();
+  const std::vector<Event> events = h.platform.drainEvents();
+  const Clock::time_point t1 = Clock::now();
+  ASSERT_EQ(events.size(), size_t(flood));
+  for (int i = 0; i < flood; ++i) {
+    ASSERT_EQ(events[size_t(i)].kind, i % 2 == 0 ? Event::Kind::KeyDown : Event::Kind::KeyUp) << i;
+    ASSERT_EQ(events[size_t(i)].key, letters[(i / 2) % 5]) << i;
+  }
+  h.platform.limitFrameRate(framesPerSecond);  // the flood's own frame
+  const Clock::time_point t2 = Clock::now();
+  EXPECT_TRUE(h.platform.drainEvents().empty());
+  h.platform.limitFrameRate(framesPerSecond);  // the frame after it
+  const Clock::time_point t3 = Clock::now();
+  const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  std::printf("flood: 10000 events drained in %.2f ms; flood frame %.2f ms; next frame %.2f ms (period %.2f ms)\n",
+              ms(t1 - t0), ms(t2 - t0), ms(t3 - t2), 1000.0 / framesPerSecond);
+  // Bounds that catch a hang or a catch-up burst, not a slow machine.
+  EXPECT_LT(ms(t1 - t0), 1000.0);
+  EXPECT_LT(ms(t3 - t2), 3 * 1000.0 / framesPerSecond);
+}
+
+// The whole road: SDL's queue, the platform, the match's flags and the fighters.
+TEST(SdlInput, AfterAnAltTabNoFighterKeepsRunningOrFiring) {
+  DummySdl headless;
+  SdlPlatform platform;
+  platform.openWindow("Pebbleclash", WindowMode::Windowed);
+  auto state = std::make_unique<RunState>();
+  initRunState(*state, platform, syntheticAssets(), Image::opaque(480, 256));
+  RunState& s = *state;
+  resolveTheme(s.currentMap, s.theme, s.player1Spawn, s.player2Spawn, s.themePictures);
+  MatchState m;
+
+  push({press(SDLK_RCTRL), press(SDLK_LEFT), press(SDLK_SPACE), press(SDLK_f)});
+  matchFrame(s, m);  // set-up, then the keys are read
+  EXPECT_TRUE(s.player1Input.shooting && s.player1Input.left && s.player2Input.shooting && s.player2Input.right);
+
+  push({focus(false)});
+  matchFrame(s, m);
+  EXPECT_EQ(s.player1Input, InputFlags{});
+  EXPECT_EQ(s.player2Input, InputFlags{});
+
+  // Away for a while, then back: nothing moves or fires until a key is pressed again.
+  push({focus(true)});
+  for (int i = 0; i < 30; ++i) matchFrame(s, m);
+  const PixelRect p1 = s.match.player1->rect, p2 = s.match.player2->rect;
+  const size_t bullets = s.match.bulletGroup.size();
+  for (int i = 0; i < 30; ++i) {
+    matchFrame(s, m);
+    EXPECT_EQ(s.match.player1->pistolCooldown, 0) << "fighter 1 fired " << i;
+    EXPECT_EQ(s.match.player2->pistolCooldown, 0) << "fighter 2 fired " << i;
+  }
+  EXPECT_LE(s.match.bulletGroup.size(), bullets);
+  EXPECT_EQ(s.match.player1->rect.x, p1.x);
+  EXPECT_EQ(s.match.player2->rect.x, p2.x);
+
+  push({press(SDLK_RCTRL)});
+  matchFrame(s, m);
+  matchFrame(s, m);
+  EXPECT_GT(s.match.player1->pistolCooldown, 0) << "a fresh press fires again";
+}
+
+// Input the menu must ignore, through the real platform: one frame of it, ended by keypad
+// Enter, leaves the selection as it was and does not quit.
+TEST(SdlInput, TheMenuIgnoresOtherButtonsStrayKeysMissedClicksAndUnfocusedClicks) {
+  struct Case {
+    const char* what;
+    PixelRect at;  // the pointer stands at its top-left corner, in canvas pixels
+    std::vector<SDL_Event> events;
+  };
+  // The headless display is 1024 x 768, so the pointer reaches only the left part of the
+  // menu; the screen tests cover the buttons beyond it.
+  const Case cases[] = {
+      {"right button on a map", mapButton(1), {button(3)}},
+      {"middle button on a map", mapButton(5), {button(2)}},
+      {"right button on a skin", player1Button(3), {button(3)}},
+      {"keys outside every map", mapButton(1), {press(SDLK_q), release(SDLK_q), press(SDLK_RETURN), press(SDLK_ESCAPE)}},
+      {"a left click outside every hit area", {5, 190, 1, 1}, {button(1)}},
+      {"a left click in the gap between two skins", {58, 70, 1, 1}, {button(1)}},
+      {"a left click on a map while another window has the focus", mapButton(5), {focus(false), button(1)}},
+      {"a left click on a skin while another window has the focus", player2Button(4), {focus(false), button(1)}},
+  };
+  for (const Case& c : cases) {
+    DummySdl headless;
+    SdlPlatform platform;
+    platform.openWindow("Pebbleclash", WindowMode::Windowed);
+    auto state = std::make_unique<RunState>();
+    initRunState(*state, platform, syntheticAssets(), Image::opaque(480, 256));
+    RunState& s = *state;
+    SDL_Window* window = SDL_GetKeyboardFocus() ? SDL_GetKeyboardFocus() : SDL_GetWindowFromID(1);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_WarpMouseInWindow(window, c.at.x * windowScale + 1, c.at.y * windowScale + 1);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // the warp's own motion events
+    const MousePosition pointer = platform.mousePosition();
+    ASSERT_EQ(pointer.x / windowScale, c.at.x) << c.what;
+    ASSERT_EQ(pointer.y / windowScale, c.at.y) << c.what;
+
+    std::vector<SDL_Event> frame = c.events;
+    frame.push_back(press(SDLK_KP_ENTER));
+    push(frame);
+    bool quit = false;
+    try {
+      menu(s);
+    } catch (const QuitRequested&) {
+      quit = true;
+    }
+    EXPECT_FALSE(quit) << c.what;
+    EXPECT_EQ(s.currentMap, catalogue()[0].grid) << c.what;
+    EXPECT_EQ(s.selectors[0].x, mapButton(0).x) << c.what;
+    EXPECT_EQ(s.selectors[0].y, mapButton(0).y) << c.what;
+    EXPECT_EQ(s.selectors[1].x, player1Button(0).x) << c.what;
+    EXPECT_EQ(s.selectors[2].x, player2Button(0).x) << c.what;
+  }
+}
+
+// SDL itself sends a key-down for a modifier (Right Ctrl, fighter 1's trigger) found held
+// as the focus returns; pushed events cannot stage that, so the gate is asked directly.
+TEST(SdlInput, AKeyFoundDownWhenTheFocusReturnsCountsOnlyOncePressedAgain) {
+  FocusGate gate;
+  std::vector<Event> out;
+  gate.focusLost(out);
+  gate.focusGained({SDLK_RCTRL});
+  gate.keyDown(SDLK_RCTRL, out);  // SDL's own, for the key held in the other window
+  EXPECT_EQ(describe(out), "");
+  gate.keyUp(SDLK_RCTRL, out);
+  gate.keyDown(SDLK_RCTRL, out);
+  EXPECT_EQ(describe(out), "down:Right Ctrl ");
+}
