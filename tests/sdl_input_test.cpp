@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "menu/layout.h"
+#include "sdl/scaling.h"
 #include "sdl/sdl_platform.h"
 #include "tests/support/screens.h"
 
@@ -182,16 +183,19 @@ TEST(SdlInput, TheMenuIgnoresOtherButtonsStrayKeysMissedClicksAndUnfocusedClicks
     const char* what;
     PixelRect at;  // the pointer stands at its top-left corner, in canvas pixels
     std::vector<SDL_Event> events;
+    int mapAfter = 0;
   };
-  // The headless display is 1024 x 768, so the pointer reaches only the left part of the
-  // menu; the screen tests cover the buttons beyond it.
   const Case cases[] = {
-      {"right button on a map", mapButton(1), {button(3)}},
-      {"middle button on a map", mapButton(5), {button(2)}},
+      // The control: the same road with a left click while focused does select.
+      {"a left click on a map selects it", mapButton(5), {button(1)}, 5},
+      {"right button on Quit", buttonQuit, {button(3)}},
+      {"middle button on Start", buttonStart, {button(2)}},
+      {"right button on a map", mapButton(5), {button(3)}},
       {"right button on a skin", player1Button(3), {button(3)}},
       {"keys outside every map", mapButton(1), {press(SDLK_q), release(SDLK_q), press(SDLK_RETURN), press(SDLK_ESCAPE)}},
-      {"a left click outside every hit area", {5, 190, 1, 1}, {button(1)}},
+      {"a left click outside every hit area", {5, 250, 1, 1}, {button(1)}},
       {"a left click in the gap between two skins", {58, 70, 1, 1}, {button(1)}},
+      {"a left click on Quit while another window has the focus", buttonQuit, {focus(false), button(1)}},
       {"a left click on a map while another window has the focus", mapButton(5), {focus(false), button(1)}},
       {"a left click on a skin while another window has the focus", player2Button(4), {focus(false), button(1)}},
   };
@@ -204,7 +208,10 @@ TEST(SdlInput, TheMenuIgnoresOtherButtonsStrayKeysMissedClicksAndUnfocusedClicks
     RunState& s = *state;
     SDL_Window* window = SDL_GetKeyboardFocus() ? SDL_GetKeyboardFocus() : SDL_GetWindowFromID(1);
     ASSERT_NE(window, nullptr) << SDL_GetError();
-    SDL_WarpMouseInWindow(window, c.at.x * windowScale + 1, c.at.y * windowScale + 1);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    const Scaling k = scalingFor(w, h);
+    SDL_WarpMouseInWindow(window, k.offsetX + c.at.x * k.scale + k.scale / 2, k.offsetY + c.at.y * k.scale + k.scale / 2);
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // the warp's own motion events
     const MousePosition pointer = platform.mousePosition();
@@ -221,9 +228,9 @@ TEST(SdlInput, TheMenuIgnoresOtherButtonsStrayKeysMissedClicksAndUnfocusedClicks
       quit = true;
     }
     EXPECT_FALSE(quit) << c.what;
-    EXPECT_EQ(s.currentMap, catalogue()[0].grid) << c.what;
-    EXPECT_EQ(s.selectors[0].x, mapButton(0).x) << c.what;
-    EXPECT_EQ(s.selectors[0].y, mapButton(0).y) << c.what;
+    EXPECT_EQ(s.currentMap, catalogue()[size_t(c.mapAfter)].grid) << c.what;
+    EXPECT_EQ(s.selectors[0].x, mapButton(c.mapAfter).x) << c.what;
+    EXPECT_EQ(s.selectors[0].y, mapButton(c.mapAfter).y) << c.what;
     EXPECT_EQ(s.selectors[1].x, player1Button(0).x) << c.what;
     EXPECT_EQ(s.selectors[2].x, player2Button(0).x) << c.what;
   }
