@@ -139,7 +139,9 @@ struct Target {
 };
 
 const Target targets[] = {
-    {"title", "ui/title.png", Reach::AtStart},
+    // Not the title: the game takes a folder for its data by the title picture being there,
+    // so a folder without one is not the game's, and the search goes on elsewhere.
+    {"menu", "ui/menu.png", Reach::AtStart},
     {"icon", "ui/logo.png", Reach::AtStart},  // read after the window is open
     {"jungle", "maps/jungle/jungleBackground.png", Reach::AfterSpace},
     {"ocean", "maps/ocean/oceanBackground.png", Reach::AfterOceanClick},

@@ -62,6 +62,8 @@ std::string describe(const std::vector<Event>& events) {
       case Event::Kind::KeyDown: s += "down:" + std::string(SDL_GetKeyName(e.key)) + " "; break;
       case Event::Kind::KeyUp: s += "up:" + std::string(SDL_GetKeyName(e.key)) + " "; break;
       case Event::Kind::MouseDown: s += "click:" + std::to_string(e.button) + " "; break;
+      case Event::Kind::PadDown: s += "pad-down:" + std::to_string(int(e.pad)) + " "; break;
+      case Event::Kind::PadUp: s += "pad-up:" + std::to_string(int(e.pad)) + " "; break;
     }
   }
   return s;
