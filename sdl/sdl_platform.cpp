@@ -146,9 +146,7 @@ std::vector<Event> SdlPlatform::drainEvents() {
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED: presenter_.invalidate(); break;
-          default:
-        if (controllers_) controllers_->handle(e, events);
-        break;
+          default: break;
         }
         break;
       default:

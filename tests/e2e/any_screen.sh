@@ -49,14 +49,25 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
+xdpyinfo >/dev/null 2>&1 || fail "cannot reach Xvfb on $DISPLAY"
 if [ "$bare" != bare ]; then
-  openbox >"$work/openbox.log" 2>&1 &
-  pids+=("$!")
-  for _ in $(seq 100); do  # openbox owns the screen once it has set its supporting window
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
+  # openbox owns the screen once it has set its supporting window. On a loaded machine it
+  # has been seen to give up on a display that had just come up, so it gets three tries.
+  wm_up=""
+  for _ in 1 2 3; do
+    openbox >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    pids+=("$wm_pid")
+    for _ in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && { wm_up=1; break; }
+      kill -0 "$wm_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -n "$wm_up" ] && break
+    echo "  openbox did not start: $(cat "$work/openbox.log")" >&2
+    sleep 0.5
   done
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || fail "openbox did not start"
+  [ -n "$wm_up" ] || fail "openbox did not start"
 fi
 
 # PICTURE (a canvas picture) at scale k and offset on a black W x H picture.
