@@ -121,9 +121,40 @@ Image mirrored(const Image& image) {
   return Image(dst);
 }
 
+namespace {
+
+// An opaque picture onto a surface of its own layout is a plain copy of pixels, which is
+// what SDL does for it too, only row by row through its own copy loop. It is the blit of
+// every frame's full-canvas picture, so it goes straight to memcpy.
+bool plainCopy(SDL_Surface* s, SDL_Surface* d) {
+  SDL_BlendMode mode;
+  Uint8 alpha = 0, r = 0, g = 0, b = 0;
+  SDL_GetSurfaceBlendMode(s, &mode);
+  SDL_GetSurfaceAlphaMod(s, &alpha);
+  SDL_GetSurfaceColorMod(s, &r, &g, &b);
+  return mode == SDL_BLENDMODE_NONE && !SDL_HasColorKey(s) && alpha == 255 && r == 255 && g == 255 && b == 255 &&
+         s->format->format == d->format->format && s->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(s) &&
+         !SDL_MUSTLOCK(d) && d->clip_rect.x == 0 && d->clip_rect.y == 0 && d->clip_rect.w == d->w &&
+         d->clip_rect.h == d->h;
+}
+
+}  // namespace
+
 void blit(const Image& src, Image& dst, int x, int y) {
+  SDL_Surface* s = src.surface();
+  SDL_Surface* d = dst.surface();
+  if (plainCopy(s, d)) {
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + s->w, d->w), y1 = std::min(y + s->h, d->h);
+    if (x0 >= x1 || y0 >= y1) return;
+    const size_t bytes = size_t(x1 - x0) * 4;
+    for (int row = y0; row < y1; ++row)
+      std::memcpy(static_cast<uint8_t*>(d->pixels) + size_t(row) * d->pitch + size_t(x0) * 4,
+                  static_cast<const uint8_t*>(s->pixels) + size_t(row - y) * s->pitch + size_t(x0 - x) * 4, bytes);
+    return;
+  }
   SDL_Rect at{x, y, src.width(), src.height()};  // SDL clips and may rewrite this copy
-  SDL_BlitSurface(src.surface(), nullptr, dst.surface(), &at);
+  SDL_BlitSurface(s, nullptr, d, &at);
 }
 
 void fillRect(Image& target, const PixelRect& r, Rgb colour) {
