@@ -15,23 +15,9 @@ size="$4"
 bare="${5:-}"
 sw="${size%x*}"
 sh="${size#*x}"
-work="$(mktemp -d)"
-pids=()
-
-cleanup() {
-  local i
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do wait "${pids[i]}" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL ($size): $*" >&2
-  [ -f "$work/shot.png" ] && cp "$work/shot.png" "${TMPDIR:-/tmp}/pebbleclash-e2e-$size-failure.png" &&
-    echo "last screen kept in ${TMPDIR:-/tmp}/pebbleclash-e2e-$size-failure.png" >&2
-  exit 1
-}
+failure_name="e2e-$size${bare:+-bare}"
+fail_context="$size"
+source "$(dirname "$0")/x_session.sh"
 step() { echo "== $size${bare:+ (no window manager)}: $*"; }
 
 # The scale and offset a W x H window gives the 480 x 256 canvas, as the game works them out.
@@ -41,15 +27,7 @@ scaling() {  # W H -> "k ox oy"
   if [ "$k" -lt 1 ]; then echo "1 0 0"; else echo "$k $((($1 - 480 * k) / 2)) $((($2 - 256 * k) / 2))"; fi
 }
 
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=("$!")
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-xdpyinfo >/dev/null 2>&1 || fail "cannot reach Xvfb on $DISPLAY"
+start_xvfb "$size"
 if [ "$bare" != bare ]; then
   # openbox owns the screen once it has set its supporting window. On a loaded machine it
   # has been seen to give up on a display that had just come up, so it gets three tries.
@@ -88,30 +66,6 @@ wait_for() {
     sleep 0.1
   done
 }
-window_size() {  # WINDOW -> "W H"
-  xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}'
-}
-start_game() {
-  (cd "$work" && exec "$game") 2>"$work/game.err" &
-  game_pid=$!
-  pids+=("$game_pid")
-  window=""
-  for _ in $(seq 100); do
-    window="$(xdotool search --onlyvisible --name '^Pebbleclash$' 2>/dev/null | head -n1 || true)"
-    [ -n "$window" ] && break
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended at start: $(cat "$work/game.err")"
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "no window captioned Pebbleclash"
-}
-ends_with_status_zero() {
-  for _ in $(seq 40); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
-  kill -0 "$game_pid" 2>/dev/null && fail "the game still runs two seconds after the close request"
-  local status=0
-  wait "$game_pid" || status=$?
-  [ "$status" = 0 ] || fail "the game ended with status $status: $(cat "$work/game.err")"
-}
-
 # The game reads its pictures from the working directory.
 cp -r "$assets/." "$work/"
 convert "$assets/ui/menu.png" "$assets/ui/selectorLong.png" -geometry +352+22 -composite \
@@ -120,7 +74,7 @@ convert "$assets/ui/menu.png" "$assets/ui/selectorLong.png" -geometry +352+22 -c
 read -r k ox oy <<<"$(scaling "$sw" "$sh")"
 
 step "the title fills the screen at ${k}x, offset ($ox, $oy), with black bars"
-start_game
+start_game "$game" "$work" "$work/game.err"
 read -r w h <<<"$(window_size "$window")"
 [ "$w $h" = "$sw $sh" ] || fail "the full-screen window is ${w}x$h"
 scaled_on_black "$work/title-full.png" "$assets/ui/title.png" "$sw" "$sh"
@@ -157,12 +111,10 @@ xdotool key alt+Return
 wait_for "$work/menu-full.png" 5 || fail "full screen did not come back"
 read -r w h <<<"$(window_size "$window")"
 [ "$w $h" = "$sw $sh" ] || fail "back in full screen the window is ${w}x$h"
-"$wm_close" "$window"
-ends_with_status_zero
+closes_with_status_zero "$work/game.err"
 
 step "a close request on the title ends the game with status 0"
-start_game
+start_game "$game" "$work" "$work/game.err"
 wait_for "$work/title-full.png" 10 || fail "the title is not on the screen"
-"$wm_close" "$window"
-ends_with_status_zero
+closes_with_status_zero "$work/game.err"
 echo "PASS ($size)"

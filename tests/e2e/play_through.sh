@@ -7,39 +7,11 @@ set -euo pipefail
 game="$1"
 wm_close="$2"
 assets="$(cd "$3" && pwd)"
-work="$(mktemp -d)"
-game_pid=""
-xvfb_pid=""
-
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "$game_pid" ] && wait "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/shot.png" ] && cp "$work/shot.png" "${TMPDIR:-/tmp}/pebbleclash-e2e-failure.png" &&
-    echo "last screen kept in ${TMPDIR:-/tmp}/pebbleclash-e2e-failure.png" >&2
-  exit 1
-}
+failure_name=e2e
+source "$(dirname "$0")/x_session.sh"
 step() { echo "== $*"; }
 
-# --- an X server of our own on a free display --------------------------------------------
-# Xvfb picks the display itself and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1920x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-xdpyinfo >/dev/null 2>&1 || fail "cannot reach Xvfb on $DISPLAY"
+start_xvfb 1920x1024
 
 # --- screenshots and the pictures they are compared with, in canvas pixels --------------
 canvas_shot() {  # the screen, shrunk back to the 480 x 256 canvas (every 4 x 4 block is one pixel)
@@ -92,19 +64,9 @@ menu_with "$work/menu-ocean-skin.png" 352 22 148 66 38 132
 
 # --- 1. start: window, caption, title ----------------------------------------------------
 step "the title in a 1920 x 1024 window captioned Pebbleclash"
-(cd "$assets" && exec "$game") 2>"$work/game.err" &
-game_pid=$!
-window=""
-for _ in $(seq 100); do
-  window="$(xdotool search --name '^Pebbleclash$' 2>/dev/null | head -n1 || true)"
-  [ -n "$window" ] && break
-  kill -0 "$game_pid" 2>/dev/null || fail "the game ended at start: $(cat "$work/game.err")"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window captioned Pebbleclash"
+start_game "$game" "$assets" "$work/game.err"
 [ "$(xdotool getwindowname "$window")" = "Pebbleclash" ] || fail "caption is $(xdotool getwindowname "$window")"
-geometry="$(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')"
-[ "$geometry" = "1920x1024" ] || fail "window is $geometry"
+[ "$(window_size "$window")" = "1920 1024" ] || fail "window is $(window_size "$window")"
 wait_for "$work/title.png" 0 10 || fail "the title is not on the screen"
 # The whole screen, not only the shrunk canvas: every canvas pixel is a 4 x 4 block.
 convert "$assets/ui/title.png" -alpha off -scale 400% "$work/title4x.png"
@@ -156,13 +118,7 @@ wait_for "$work/menu-ocean-skin.png" 0 10 || fail "Escape did not return to the 
 
 # --- 5. a window-close request ends the game with status 0 -----------------------------------
 step "closing the window ends the game with status 0"
-"$wm_close" "$window"
-for _ in $(seq 20); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$game_pid" 2>/dev/null && fail "the game still runs a second after the close request"
-status=0
-wait "$game_pid" || status=$?
-game_pid=""
-[ "$status" = 0 ] || fail "the game ended with status $status: $(cat "$work/game.err")"
+closes_with_status_zero "$work/game.err"
 
 # --- 6. a missing picture: status 1, named, no window ---------------------------------------
 step "a missing picture stops the game before any window"

@@ -11,25 +11,8 @@ build="$(cd "$1" && pwd)"
 source_dir="$(cd "$2" && pwd)"
 wm_close="$3"
 assets="$source_dir/assets"
-work="$(mktemp -d)"
-game_pid=""
-xvfb_pid=""
-
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "$game_pid" ] && wait "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/shot.png" ] && cp "$work/shot.png" "${TMPDIR:-/tmp}/pebbleclash-install-failure.png" &&
-    echo "last screen kept in ${TMPDIR:-/tmp}/pebbleclash-install-failure.png" >&2
-  exit 1
-}
+failure_name=install
+source "$source_dir/tests/e2e/x_session.sh"
 step() { echo "== $*"; }
 
 # --- the two copies --------------------------------------------------------------------------
@@ -46,17 +29,7 @@ for tool in pebbleclash-replay pebbleclash-art pebbleclash-bench pebbleclash-tes
   [ -z "$(find "$work/prefix" "$work/unpacked" -name "$tool*")" ] || fail "$tool was installed"
 done
 
-# --- an X server of our own on a free display --------------------------------------------
-Xvfb -displayfd 3 -screen 0 1920x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-xdpyinfo >/dev/null 2>&1 || fail "cannot reach Xvfb on $DISPLAY"
+start_xvfb 1920x1024
 
 # The whole screen against a canvas picture replicated 4 x 4.
 convert "$assets/ui/title.png" -alpha off -scale 400% "$work/title4x.png"
@@ -76,58 +49,29 @@ wait_for() {  # PICTURE SECONDS: until the screen is exactly PICTURE
 
 # play COPY GAME: from a folder that holds no pictures, title, Space, menu, close: status 0.
 play() {
-  local name="$1" game="$2" window="" status=0
+  local name="$1" game="$2"
   step "$name: started from another folder, the title, the menu, a close request"
   mkdir -p "$work/elsewhere-$name"
-  (cd "$work/elsewhere-$name" && exec "$game") 2>"$work/$name.err" &
-  game_pid=$!
-  for _ in $(seq 100); do
-    window="$(xdotool search --name '^Pebbleclash$' 2>/dev/null | head -n1 || true)"
-    [ -n "$window" ] && break
-    kill -0 "$game_pid" 2>/dev/null || fail "$name ended at start: $(cat "$work/$name.err")"
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "$name: no window captioned Pebbleclash"
+  start_game "$game" "$work/elsewhere-$name" "$work/$name.err"
   wait_for "$work/title4x.png" 10 || fail "$name: the title is not on the screen"
   xdotool key space
   wait_for "$work/menu4x.png" 10 || fail "$name: Space did not open the menu"
-  "$wm_close" "$window"
-  for _ in $(seq 40); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
-  kill -0 "$game_pid" 2>/dev/null && fail "$name still runs two seconds after the close request"
-  wait "$game_pid" || status=$?
-  game_pid=""
-  [ "$status" = 0 ] || fail "$name ended with status $status: $(cat "$work/$name.err")"
+  closes_with_status_zero "$work/$name.err"
 }
 
 play installed "$work/prefix/games/pebbleclash"
 play unpacked "$work/unpacked/usr/games/pebbleclash"
 
 step "installed, --window: a window at a whole multiple of the canvas, smaller than the screen"
-(cd "$work/elsewhere-installed" && exec "$work/prefix/games/pebbleclash" --window) 2>"$work/window.err" &
-game_pid=$!
-window=""
-size=""
-for _ in $(seq 100); do
-  window="$(xdotool search --onlyvisible --name '^Pebbleclash$' 2>/dev/null | head -n1 || true)"
-  if [ -n "$window" ]; then
-    size="$(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')"
-    read -r w h <<<"$size"
-    [ $((w % 480)) = 0 ] && [ $((h % 256)) = 0 ] && [ $((w / 480)) = $((h / 256)) ] && [ "$w" -lt 1920 ] && break
-  fi
-  kill -0 "$game_pid" 2>/dev/null || fail "--window ended at start: $(cat "$work/window.err")"
+start_game "$work/prefix/games/pebbleclash" "$work/elsewhere-installed" "$work/window.err" --window
+for _ in $(seq 50); do
+  read -r w h <<<"$(window_size "$window")"
+  [ $((w % 480)) = 0 ] && [ $((h % 256)) = 0 ] && [ $((w / 480)) = $((h / 256)) ] && [ "$w" -lt 1920 ] && break
   sleep 0.1
 done
-[ -n "$window" ] || fail "--window: no window captioned Pebbleclash"
-read -r w h <<<"$size"
 { [ $((w % 480)) = 0 ] && [ $((h % 256)) = 0 ] && [ "$w" -lt 1920 ]; } || fail "--window gave a window of ${w}x$h"
 echo "  a ${w}x$h window"
-"$wm_close" "$window"
-for _ in $(seq 40); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$game_pid" 2>/dev/null && fail "--window still runs two seconds after the close request"
-status=0
-wait "$game_pid" || status=$?
-game_pid=""
-[ "$status" = 0 ] || fail "--window ended with status $status: $(cat "$work/window.err")"
+closes_with_status_zero "$work/window.err"
 
 step "an unknown option: status 2, the usage, no window"
 status=0

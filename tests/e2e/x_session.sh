@@ -1,0 +1,77 @@
+# Sourced by the scripts that drive the shipped game under a real X server: a private work
+# folder, an X server of our own, the game started and found by its window, its end after a
+# close request, and everything started here ended by its pid on the way out.
+# Set `failure_name` before sourcing: a failing run keeps its last screen under that name.
+
+work="$(mktemp -d)"
+pids=()       # everything started here, oldest first
+game_pid=""
+window=""
+
+session_cleanup() {
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do [ -n "${pids[i]}" ] && kill "${pids[i]}" 2>/dev/null || true; done
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do [ -n "${pids[i]}" ] && wait "${pids[i]}" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap session_cleanup EXIT
+
+fail() {
+  echo "FAIL${fail_context:+ ($fail_context)}: $*" >&2
+  local kept="${TMPDIR:-/tmp}/pebbleclash-$failure_name-failure.png"
+  [ -f "$work/shot.png" ] && cp "$work/shot.png" "$kept" && echo "last screen kept in $kept" >&2
+  exit 1
+}
+
+# start_xvfb WIDTHxHEIGHT: an X server on a display it picks itself (it writes the number
+# once it accepts clients); exports DISPLAY.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  local pid=$!
+  pids+=("$pid")
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$(head -n1 "$work/display")"
+  xdpyinfo >/dev/null 2>&1 || fail "cannot reach Xvfb on $DISPLAY"
+}
+
+# start_game PROGRAM FOLDER ERRFILE [ARGS...]: starts the game in FOLDER and waits for its
+# window captioned Pebbleclash; sets game_pid and window.
+start_game() {
+  local program="$1" folder="$2" err="$3"
+  shift 3
+  (cd "$folder" && exec "$program" "$@") 2>"$err" &
+  game_pid=$!
+  pids+=("$game_pid")
+  window=""
+  for _ in $(seq 100); do
+    window="$(xdotool search --onlyvisible --name '^Pebbleclash$' 2>/dev/null | head -n1 || true)"
+    [ -n "$window" ] && return 0
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended at start: $(cat "$err")"
+    sleep 0.1
+  done
+  fail "no window captioned Pebbleclash"
+}
+
+# closes_with_status_zero ERRFILE: sends the window a close request, as a window manager's
+# close button does, and expects the game gone within two seconds with status 0.
+closes_with_status_zero() {
+  "$wm_close" "$window"
+  for _ in $(seq 40); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$game_pid" 2>/dev/null && fail "the game still runs two seconds after the close request"
+  local status=0 i
+  wait "$game_pid" || status=$?
+  for i in "${!pids[@]}"; do
+    if [ "${pids[i]}" = "$game_pid" ]; then pids[i]=""; fi
+  done
+  game_pid=""
+  [ "$status" = 0 ] || fail "the game ended with status $status: $(cat "$1")"
+}
+
+window_size() {  # WINDOW -> "W H"
+  xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}'
+}
