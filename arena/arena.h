@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "gfx/image.h"
+#include "gfx/platform.h"
 #include "gfx/rect.h"
 
 inline constexpr int tileSize = 16;
 inline constexpr int gridRows = 16;
 inline constexpr int gridColumns = 30;
-inline constexpr int canvasW = tileSize * gridColumns;  // 480
-inline constexpr int canvasH = tileSize * gridRows;     // 256
+// An arena covers the whole canvas, one tile per cell.
+static_assert(tileSize * gridColumns == canvasW && tileSize * gridRows == canvasH);
 
 // Cell codes are strings: the catalogue uses one character a cell, but any string is a
 // valid code (one outside "0", "1".."6", "T" is solid and invisible).

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "gfx/image.h"
@@ -22,6 +23,10 @@ inline constexpr int padButtonCount = int(PadButton::RightTrigger) + 1;
 
 inline constexpr int fighterCount = 2;
 
+// Every screen draws on one canvas of this size; the platform scales it to the screen.
+inline constexpr int canvasW = 480;
+inline constexpr int canvasH = 256;
+
 struct Event {
   enum class Kind { Quit, KeyDown, KeyUp, MouseDown, PadDown, PadUp };
   Kind kind = Kind::Quit;
@@ -31,8 +36,10 @@ struct Event {
   PadButton pad = PadButton::South;
 };
 
-struct MousePosition {
-  int x = 0, y = 0;  // window pixels
+// A canvas pixel, whatever the window's size and scale.
+struct CanvasPoint {
+  int x = 0, y = 0;
+  friend bool operator==(const CanvasPoint&, const CanvasPoint&) = default;
 };
 
 // Uniform integers in a closed range. The power-up draws its kind from here, so a replay
@@ -52,8 +59,10 @@ class Platform : public RandomSource {
   // Called once per frame by each screen: every event pending since the last call.
   // Key repeats never arrive; kinds the game does not use are dropped.
   virtual std::vector<Event> drainEvents() = 0;
-  virtual MousePosition mousePosition() = 0;
-  // Scales the canvas 4x onto the window (not yet visible).
+  // The canvas pixel under the pointer, or nothing while it is over a bar or out of the
+  // window, so that no hit area can take a click there.
+  virtual std::optional<CanvasPoint> mousePosition() = 0;
+  // Scales the canvas onto the window (not yet visible).
   virtual void present(const Image& canvas) = 0;
   // Makes the presented window content visible.
   virtual void show() = 0;

@@ -21,6 +21,3 @@ inline constexpr int padMarkW = 15, padMarkH = 10;
 constexpr PixelRect padMark(int fighter) {
   return {14, (fighter == 0 ? player1Button(40) : player2Button(40)).y + 9, padMarkW, padMarkH};
 }
-
-// The window is exactly four times the canvas.
-inline constexpr int windowScale = 4;

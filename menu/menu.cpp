@@ -124,7 +124,7 @@ void menu(RunState& s) {
     // stood at the start of the frame.
     bool click = false;
     std::vector<std::pair<int, int>> pressed;  // fighter, move
-    const MousePosition mouse = platform.mousePosition();
+    const std::optional<CanvasPoint> mouse = platform.mousePosition();
     for (const Event& e : platform.drainEvents()) {
       if (e.kind == Event::Kind::Quit) platform.quit();
       if (e.kind == Event::Kind::KeyDown && e.key == SDLK_KP_ENTER) inMenu = false;
@@ -137,9 +137,8 @@ void menu(RunState& s) {
       if (down) pressed.emplace_back(e.fighter, move);
       held.at(size_t(e.fighter))[size_t(move)] = down ? 0 : -1;
     }
-    const int px = mouse.x / windowScale, py = mouse.y / windowScale;
-
-    if (click) {
+    if (click && mouse) {
+      const int px = mouse->x, py = mouse->y;
       if (containsPoint(buttonQuit, px, py)) platform.quit();
       if (containsPoint(buttonStart, px, py)) inMenu = false;
       for (int j = 0; j < mapButtonCount; ++j)

@@ -1,17 +1,14 @@
 // Where the canvas sits in a window of any size: the largest whole scale that fits, centred,
-// and the pointer mapped back into the logical 1920 x 1024 window the menu tests clicks in.
+// and the pointer mapped back onto the canvas.
 // Used by the SDL platform on every present and pointer read, and by its tests.
 #pragma once
 
 #include "gfx/platform.h"
 
-// The logical window: the 480 x 256 canvas at 4x. The screens work in it whatever the
-// real window's size.
+// The display the game was drawn for (the canvas at 4x): what the desktop is taken to be
+// when SDL cannot tell its size.
 inline constexpr int windowW = 1920;
 inline constexpr int windowH = 1024;
-inline constexpr int logicalScale = 4;
-inline constexpr int screenCanvasW = windowW / logicalScale;
-inline constexpr int screenCanvasH = windowH / logicalScale;
 
 struct Scaling {
   int scale = 1;                 // k: each canvas pixel is a k x k block on the screen
@@ -21,22 +18,21 @@ struct Scaling {
 
 // The largest k with the whole canvas inside the window, centred with black bars; a window
 // too small even for 1x shows the canvas's top-left corner.
-constexpr Scaling scalingFor(int width, int height, int canvasW = screenCanvasW, int canvasH = screenCanvasH) {
-  const int kw = width / canvasW, kh = height / canvasH;
+constexpr Scaling scalingFor(int width, int height, int cw = canvasW, int ch = canvasH) {
+  const int kw = width / cw, kh = height / ch;
   const int k = kw < kh ? kw : kh;
   if (k < 1) return {1, 0, 0};
-  return {k, (width - canvasW * k) / 2, (height - canvasH * k) / 2};
+  return {k, (width - cw * k) / 2, (height - ch * k) / 2};
 }
 
-// A window pixel in logical window pixels. A point on a bar lands outside 0..1919 x 0..1023,
-// so no hit area can take it: left of or above the canvas it maps to -logicalScale, because
-// a small negative divided by 4 would round back to canvas pixel 0.
-constexpr MousePosition toLogical(const Scaling& s, int x, int y) {
-  auto axis = [&](int v, int offset) {
-    const int d = v - offset;
-    return d < 0 ? -logicalScale : d * logicalScale / s.scale;
-  };
-  return {axis(x, s.offsetX), axis(y, s.offsetY)};
+// The canvas pixel under a window pixel, or nothing on a bar. The test for the left and top
+// bars comes before the division, which would round a small negative back to pixel 0.
+constexpr std::optional<CanvasPoint> toCanvas(const Scaling& s, int x, int y) {
+  const int dx = x - s.offsetX, dy = y - s.offsetY;
+  if (dx < 0 || dy < 0) return std::nullopt;
+  const CanvasPoint p{dx / s.scale, dy / s.scale};
+  if (p.x >= canvasW || p.y >= canvasH) return std::nullopt;
+  return p;
 }
 
 struct WindowSize {
@@ -48,5 +44,5 @@ struct WindowSize {
 // whole width), never less than 1x.
 constexpr WindowSize firstWindowSize(int areaWidth, int areaHeight) {
   const int k = scalingFor(areaWidth - 1, areaHeight - 1).scale;
-  return {screenCanvasW * k, screenCanvasH * k};
+  return {canvasW * k, canvasH * k};
 }

@@ -75,7 +75,7 @@ void SdlPlatform::openWindow(const char* caption, WindowMode mode) {
   }
   window_ = SDL_CreateWindow(caption, at.x, at.y, at.w, at.h, flags);
   if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
-  SDL_SetWindowMinimumSize(window_, screenCanvasW, screenCanvasH);
+  SDL_SetWindowMinimumSize(window_, canvasW, canvasH);
 }
 
 void SdlPlatform::toggleWindowMode() {
@@ -137,8 +137,8 @@ std::vector<Event> SdlPlatform::drainEvents() {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             // The minimum size is only a hint to the window manager, and not every resize
             // asks it: a window smaller than the canvas at 1x is put back to that size.
-            if (mode_ == WindowMode::Windowed && (e.window.data1 < screenCanvasW || e.window.data2 < screenCanvasH))
-              SDL_SetWindowSize(window_, std::max(e.window.data1, screenCanvasW), std::max(e.window.data2, screenCanvasH));
+            if (mode_ == WindowMode::Windowed && (e.window.data1 < canvasW || e.window.data2 < canvasH))
+              SDL_SetWindowSize(window_, std::max(e.window.data1, canvasW), std::max(e.window.data2, canvasH));
             presenter_.invalidate();
             break;
           case SDL_WINDOWEVENT_EXPOSED:
@@ -169,11 +169,11 @@ void SdlPlatform::followFocus(uint8_t windowEvent, std::vector<Event>& events) {
   }
 }
 
-MousePosition SdlPlatform::mousePosition() {
+std::optional<CanvasPoint> SdlPlatform::mousePosition() {
   int x = 0, y = 0, w = 0, h = 0;
   SDL_GetMouseState(&x, &y);
   SDL_GetWindowSize(window_, &w, &h);
-  return toLogical(scalingFor(w, h), x, y);
+  return toCanvas(scalingFor(w, h), x, y);
 }
 
 void SdlPlatform::present(const Image& canvas) {

@@ -40,7 +40,7 @@ class SdlPlatform : public Platform {
   Image createCanvas(int w, int h);
 
   std::vector<Event> drainEvents() override;
-  MousePosition mousePosition() override;
+  std::optional<CanvasPoint> mousePosition() override;
   void present(const Image& canvas) override;
   void show() override;
   void limitFrameRate(int fps) override;

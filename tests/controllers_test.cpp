@@ -173,7 +173,7 @@ class SteppedSdl : public Platform {
     steps_[drains_++]();
     return sdl.drainEvents();
   }
-  MousePosition mousePosition() override { return sdl.mousePosition(); }
+  std::optional<CanvasPoint> mousePosition() override { return sdl.mousePosition(); }
   void present(const Image& canvas) override {
     sdl.present(canvas);
     lastPresented = Image(SDL_ConvertSurface(canvas.surface(), canvas.surface()->format, 0));

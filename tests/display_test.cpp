@@ -22,11 +22,10 @@ const Screen screens[] = {
     {1280, 720, {2, 160, 104}}, {3840, 2160, {8, 0, 56}}, {400, 200, {1, 0, 0}},
 };
 
-// The canvas pixel the menu sees for a window pixel: the logical window divided by 4, as the
-// menu does it.
+// The canvas pixel the menu sees for a window pixel, (-1, -1) on a bar.
 std::pair<int, int> canvasPixel(const Scaling& s, int x, int y) {
-  const MousePosition m = toLogical(s, x, y);
-  return {m.x / windowScale, m.y / windowScale};
+  const std::optional<CanvasPoint> p = toCanvas(s, x, y);
+  return p ? std::pair(p->x, p->y) : std::pair(-1, -1);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ struct RealRun {
   RealRun() { initRunState(*state, platform, loadAssets(), Image::opaque(480, 256)); }
 };
 
-MousePosition at(const PixelRect& button) { return {(button.x + 3) * windowScale, (button.y + 3) * windowScale}; }
+CanvasPoint at(const PixelRect& button) { return {button.x + 3, button.y + 3}; }
 
 void expectGolden(const Image& canvas, const std::string& name) {
   const fs::path file = goldenDir / (name + ".png");

@@ -136,7 +136,7 @@ TEST(Match, EnteringAgainStartsAFreshMatch) {
   s.launched = true;
   auto& p = run.platform;
   p.frame(0).events = {click()};
-  p.frame(0).mouse = {1416, 100};  // Ocean
+  p.frame(0).mouse = CanvasPoint{354, 25};  // Ocean
   p.frame(1).events = {keyDown(SDLK_KP_ENTER)};
   p.frame(2).events = {keyDown(SDLK_RCTRL)};
   for (int f = 3; f < 40; ++f) p.frame(f);

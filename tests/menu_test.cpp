@@ -27,7 +27,7 @@ TEST(Menu, ClicksAndKeys) {
   struct Case {
     const char* what;
     std::vector<Event> events;
-    MousePosition mouse;
+    std::optional<CanvasPoint> mouse;
     Outcome outcome;
     int mapIndex;  // selected afterwards
     PixelRect mapFrame, skin1Frame;
@@ -35,14 +35,15 @@ TEST(Menu, ClicksAndKeys) {
   };
   const PixelRect jungle{46, 22, 0, 0}, defaultSkin{38, 66, 0, 0};
   const Case cases[] = {
-      {"quit button", {click()}, {1900, 20}, Outcome::Quits, 0, jungle, defaultSkin, 0},
-      {"window close", {quitRequest()}, {0, 0}, Outcome::Quits, 0, jungle, defaultSkin, 0},
-      {"start button", {click()}, {1600, 960}, Outcome::Starts, 0, jungle, defaultSkin, 0},
-      {"keypad enter", {keyDown(SDLK_KP_ENTER)}, {0, 0}, Outcome::Starts, 0, jungle, defaultSkin, 0},
-      {"return does nothing", {keyDown(SDLK_RETURN)}, {0, 0}, Outcome::Stays, 0, jungle, defaultSkin, 0},
-      {"escape does nothing", {keyDown(SDLK_ESCAPE)}, {0, 0}, Outcome::Stays, 0, jungle, defaultSkin, 0},
-      {"right click on start", {click(3)}, {1600, 960}, Outcome::Stays, 0, jungle, defaultSkin, 0},
-      {"map 3, Ocean", {click()}, {1416, 100}, Outcome::Stays, 3, {352, 22, 0, 0}, defaultSkin, 0},
+      {"quit button", {click()}, atCanvas(475, 5), Outcome::Quits, 0, jungle, defaultSkin, 0},
+      {"window close", {quitRequest()}, atCanvas(0, 0), Outcome::Quits, 0, jungle, defaultSkin, 0},
+      {"start button", {click()}, atCanvas(400, 240), Outcome::Starts, 0, jungle, defaultSkin, 0},
+      {"keypad enter", {keyDown(SDLK_KP_ENTER)}, atCanvas(0, 0), Outcome::Starts, 0, jungle, defaultSkin, 0},
+      {"return does nothing", {keyDown(SDLK_RETURN)}, atCanvas(0, 0), Outcome::Stays, 0, jungle, defaultSkin, 0},
+      {"escape does nothing", {keyDown(SDLK_ESCAPE)}, atCanvas(0, 0), Outcome::Stays, 0, jungle, defaultSkin, 0},
+      {"a click on a bar", {click()}, std::nullopt, Outcome::Stays, 0, jungle, defaultSkin, 0},
+      {"right click on start", {click(3)}, atCanvas(400, 240), Outcome::Stays, 0, jungle, defaultSkin, 0},
+      {"map 3, Ocean", {click()}, atCanvas(354, 25), Outcome::Stays, 3, {352, 22, 0, 0}, defaultSkin, 0},
       {"skin 25 for fighter 1", {click()}, atCanvas(38 + 22 * 5, 88), Outcome::Stays, 0, jungle, {148, 88, 0, 0}, 25},
       {"gap between skins", {click()}, atCanvas(58, 70), Outcome::Stays, 0, jungle, defaultSkin, 0},
       {"enter and a click in one frame", {keyDown(SDLK_KP_ENTER), click()}, atCanvas(400, 50), Outcome::Starts, 7,

@@ -216,9 +216,8 @@ TEST(SdlInput, TheMenuIgnoresOtherButtonsStrayKeysMissedClicksAndUnfocusedClicks
     SDL_WarpMouseInWindow(window, k.offsetX + c.at.x * k.scale + k.scale / 2, k.offsetY + c.at.y * k.scale + k.scale / 2);
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // the warp's own motion events
-    const MousePosition pointer = platform.mousePosition();
-    ASSERT_EQ(pointer.x / windowScale, c.at.x) << c.what;
-    ASSERT_EQ(pointer.y / windowScale, c.at.y) << c.what;
+    const std::optional<CanvasPoint> pointer = platform.mousePosition();
+    ASSERT_EQ(pointer, (CanvasPoint{c.at.x, c.at.y})) << c.what;
 
     std::vector<SDL_Event> frame = c.events;
     frame.push_back(press(SDLK_KP_ENTER));

@@ -32,7 +32,7 @@ constexpr int matchFrames = 2000;
 constexpr std::array<int32_t, 10> fighterKeys = {SDLK_UP, SDLK_RIGHT, SDLK_LEFT, SDLK_RCTRL, SDLK_DOWN,
                                                  SDLK_e,  SDLK_f,     SDLK_s,    SDLK_SPACE, SDLK_d};
 
-MousePosition over(const PixelRect& r) { return {r.x * windowScale + 2, r.y * windowScale + 2}; }
+CanvasPoint over(const PixelRect& r) { return {r.x + 2, r.y + 2}; }
 
 // Menu frames come from a short script; match frames are drawn at random as they are
 // asked for, so the harness itself holds nothing that grows with the run.
@@ -73,12 +73,12 @@ class SoakPlatform : public Platform {
     if (++matchFrame == matchFrames) events.push_back(keyDown(SDLK_ESCAPE));
     return events;
   }
-  MousePosition mousePosition() override {
+  std::optional<CanvasPoint> mousePosition() override {
     for (size_t i = 0; watched && i < skinButtonCount; ++i) {
       skinsWorn1[i] = skinsWorn1[i] || watched->player1Img == watched->assets.characters[i];
       skinsWorn2[i] = skinsWorn2[i] || watched->player2Img == watched->assets.characters[i];
     }
-    return matchFrame < 0 && menuFrame < menuScript.size() ? menuScript[menuFrame].mouse : MousePosition{};
+    return matchFrame < 0 && menuFrame < menuScript.size() ? menuScript[menuFrame].mouse : std::optional<CanvasPoint>{};
   }
   void present(const Image&) override {}
   void show() override {}

@@ -21,5 +21,4 @@ struct ScreenRun {
 
 inline Rgb rgbOf(uint32_t argb) { return {uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb)}; }
 
-// Window pixel of a canvas point, as the pointer reports it.
-inline MousePosition atCanvas(int x, int y) { return {x * 4 + 1, y * 4 + 2}; }
+inline CanvasPoint atCanvas(int x, int y) { return {x, y}; }

@@ -19,8 +19,8 @@ std::vector<Event> ScriptedPlatform::drainEvents() {
   return frames[drains++].events;
 }
 
-MousePosition ScriptedPlatform::mousePosition() {
-  return size_t(drains) < frames.size() ? frames[drains].mouse : MousePosition{};
+std::optional<CanvasPoint> ScriptedPlatform::mousePosition() {
+  return size_t(drains) < frames.size() ? frames[drains].mouse : std::nullopt;
 }
 
 void ScriptedPlatform::present(const Image& canvas) {

@@ -9,7 +9,7 @@
 
 struct ScriptedFrame {
   std::vector<Event> events;
-  MousePosition mouse;
+  std::optional<CanvasPoint> mouse;  // nothing: the pointer is off the canvas
 };
 
 // Thrown when a screen asks for the events of a frame the script does not have.
@@ -43,7 +43,7 @@ class ScriptedPlatform : public Platform {
   ScriptedFrame& frame(size_t n);
 
   std::vector<Event> drainEvents() override;
-  MousePosition mousePosition() override;
+  std::optional<CanvasPoint> mousePosition() override;
   void present(const Image& canvas) override;
   void show() override { ++shows; }
   void limitFrameRate(int) override { ++frameWaits; }

@@ -226,11 +226,11 @@ class MenuDriver : public Platform {
     if (frame % 30 == 0) return {Event{Event::Kind::MouseDown, 0, 1}};
     return {};
   }
-  MousePosition mousePosition() override {
+  std::optional<CanvasPoint> mousePosition() override {
     const int k = frame / 30;
     const PixelRect b = k % 2 == 0 ? mapButton((k / 2) % mapButtonCount)
                                    : (k % 4 == 1 ? player1Button((k * 7) % 60) : player2Button((k * 11) % 60));
-    return {(b.x + b.w / 2) * logicalScale, (b.y + b.h / 2) * logicalScale};
+    return CanvasPoint{b.x + b.w / 2, b.y + b.h / 2};
   }
   void present(const Image&) override {}
   void show() override {}

@@ -132,7 +132,7 @@ class ReplayPlatform : public Platform {
     }
     return events;
   }
-  MousePosition mousePosition() override { return {}; }
+  std::optional<CanvasPoint> mousePosition() override { return std::nullopt; }
   void present(const Image& canvas) override { canvas_ = &canvas; }
   void show() override {
     for (const auto& [f, file] : snapshots_)
@@ -160,14 +160,14 @@ class ReplayPlatform : public Platform {
 class StillPlatform : public Platform {
  public:
   struct Frame {
-    MousePosition mouse;
+    std::optional<CanvasPoint> mouse;
     std::vector<Event> events;
   };
   StillPlatform(std::vector<Frame> frames, const std::vector<std::pair<int, std::string>>& snapshots, int scale)
       : frames_(std::move(frames)), snapshots_(snapshots), scale_(scale) {}
 
   std::vector<Event> drainEvents() override { return frames_.at(shown_).events; }
-  MousePosition mousePosition() override { return frames_.at(shown_).mouse; }
+  std::optional<CanvasPoint> mousePosition() override { return frames_.at(shown_).mouse; }
   void present(const Image& canvas) override { canvas_ = &canvas; }
   void show() override {
     if (++shown_ < frames_.size()) return;
@@ -189,7 +189,7 @@ class StillPlatform : public Platform {
 // last frame drawn shows the three selection frames where a player's clicks put them.
 std::vector<StillPlatform::Frame> menuClicks(const ReplayOptions& o) {
   auto on = [](const PixelRect& button) {
-    return MousePosition{(button.x + button.w / 2) * windowScale, (button.y + button.h / 2) * windowScale};
+    return CanvasPoint{button.x + button.w / 2, button.y + button.h / 2};
   };
   const Event click{Event::Kind::MouseDown, 0, 1};
   return {{on(mapButton(o.map)), {click}},
