@@ -1,9 +1,13 @@
-#include "app/screens.h"
+#include "app/sequence.h"
 
-void runScreens(RunState& s) {
+#include "screens/game.h"
+#include "screens/menu.h"
+#include "screens/title.h"
+
+void runScreens(RunState& run) {
   for (;;) {
-    title(s);
-    menu(s);
-    game(s);
+    title(run);
+    menu(run);
+    game(run);
   }
 }

@@ -9,7 +9,8 @@
 
 #include "app/data_dir.h"
 #include "app/options.h"
-#include "app/screens.h"
+#include "app/sequence.h"
+#include "run/run_state.h"
 #include "sdl/sdl_platform.h"
 
 namespace fs = std::filesystem;

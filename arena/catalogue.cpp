@@ -1,6 +1,5 @@
 #include "arena/catalogue.h"
 
-#include <ranges>
 
 namespace {
 
@@ -204,23 +203,18 @@ int mapIndexOf(const Grid* grid) {
   return -1;
 }
 
-double gravityOf(const Grid* grid) { return catalogue().at(mapIndexOf(grid)).gravity; }
-
 const Image& PictureCache::get(const std::string& path) {
   auto it = pictures.find(path);
   if (it == pictures.end()) it = pictures.emplace(path, loadImage(path)).first;
   return it->second;
 }
 
-void resolveTheme(const Grid* currentMap, ThemeSlots& slots, SpawnPoint& player1Spawn, SpawnPoint& player2Spawn,
-                  PictureCache& cache) {
-  const MapEntry& m = catalogue().at(mapIndexOf(currentMap));
+void resolveTheme(int map, ThemeSlots& slots, PictureCache& cache) {
+  const MapEntry& m = catalogue().at(size_t(map));
   const std::string folder = m.folder;
   // Loading order decides which missing file is reported first: T, then 6 down to 1. The
   // catalogue lists every theme's slots from 1 upward with T last, so that is the list
   // read backwards.
-  for (const ThemeSlotFile& f : std::views::reverse(m.slots)) slotPicture(slots, f.slot) = cache.get(folder + f.file);
+  for (auto f = m.slots.rbegin(); f != m.slots.rend(); ++f) slotPicture(slots, f->slot) = cache.get(folder + f->file);
   slots.currentBackground = cache.get(folder + m.background);
-  player1Spawn = m.player1Spawn;
-  player2Spawn = m.player2Spawn;
 }

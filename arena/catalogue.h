@@ -1,5 +1,5 @@
 // The eight maps in menu order: grid, theme pictures, spawn points and gravity.
-// The menu resolves the selected map's theme every frame; the match reads the result.
+// The menu resolves the selected map's theme every frame; the match is built from it.
 #pragma once
 
 #include <map>
@@ -36,7 +36,6 @@ const Grid& mapJungle();
 
 // Index of the map whose grid is `grid` (compared by identity), or -1.
 int mapIndexOf(const Grid* grid);
-double gravityOf(const Grid* grid);
 
 // Decoded pictures by path. The menu resolves the theme sixty times a second, so each
 // file is decoded once, on first use, and served from here after that.
@@ -45,8 +44,8 @@ struct PictureCache {
   const Image& get(const std::string& path);
 };
 
-// Loads the map's pictures into the slots in the order T, highest numbered slot down to 1,
-// background, then sets the spawn points. Unlisted slots keep their pictures. The first
-// picture that cannot be loaded throws AssetError.
-void resolveTheme(const Grid* currentMap, ThemeSlots& slots, SpawnPoint& player1Spawn, SpawnPoint& player2Spawn,
-                  PictureCache& cache);
+// Loads catalogue map `map`'s pictures into the slots in the order T, highest numbered slot
+// down to 1, then the background. Unlisted slots keep their pictures, so a tile code a
+// theme does not list draws what an earlier theme left there. The first picture that
+// cannot be loaded throws AssetError.
+void resolveTheme(int map, ThemeSlots& slots, PictureCache& cache);

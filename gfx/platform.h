@@ -23,6 +23,9 @@ inline constexpr int padButtonCount = int(PadButton::RightTrigger) + 1;
 
 inline constexpr int fighterCount = 2;
 
+// Every screen's loop runs at this rate; every duration in the game is counted in its frames.
+inline constexpr int framesPerSecond = 60;
+
 // Every screen draws on one canvas of this size; the platform scales it to the screen.
 inline constexpr int canvasW = 480;
 inline constexpr int canvasH = 256;

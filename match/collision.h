@@ -1,5 +1,5 @@
 // Tile collision for fighters: move one axis at a time, push out of what was entered,
-// report the sides that were stopped. Called by Player::update.
+// report the sides that were stopped. Called by Fighter::update.
 #pragma once
 
 #include <vector>

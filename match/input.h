@@ -1,10 +1,7 @@
-// A fighter's held input for one frame: set by key-down or a controller's press, cleared by
-// the release, read by Player::update. A recorded match is a list of these.
+// A fighter's held input for one frame: what the screens read from keys and controllers
+// (or a CPU player decides) and hand to the match's step. Replaying a match is feeding the
+// same flags back frame by frame.
 #pragma once
-
-#include <cstdint>
-
-#include "gfx/platform.h"
 
 struct InputFlags {
   bool right = false, left = false, jumping = false, shooting = false, throwing = false;
@@ -13,17 +10,5 @@ struct InputFlags {
   friend InputFlags operator|(const InputFlags& a, const InputFlags& b) {
     return {a.right || b.right, a.left || b.left, a.jumping || b.jumping, a.shooting || b.shooting,
             a.throwing || b.throwing};
-  }
-};
-
-// The buttons one controller holds, one bit per PadButton.
-struct PadHeld {
-  uint32_t bits = 0;
-  bool has(PadButton b) const { return (bits >> int(b)) & 1; }
-  void set(PadButton b, bool down) {
-    if (down)
-      bits |= uint32_t{1} << int(b);
-    else
-      bits &= ~(uint32_t{1} << int(b));
   }
 };

@@ -1,55 +1,37 @@
 #include "match/powerup.h"
 
-#include "app/assets.h"
-#include "match/world.h"
-
-const Image& powerupPicture(const Assets& a, PowerupKind kind) {
-  switch (kind) {
-    case PowerupKind::Pistol: return a.powerupPistol;
-    case PowerupKind::Bomb: return a.powerupBomb;
-    case PowerupKind::Speed: return a.powerupSpeed;
-    case PowerupKind::Health: return a.powerupHealth;
-  }
-  return a.powerupPistol;
-}
-
-PowerupKind powerupKindOf(const Powerup& p, const Assets& a) {
-  for (PowerupKind k : {PowerupKind::Pistol, PowerupKind::Bomb, PowerupKind::Speed, PowerupKind::Health})
-    if (p.type == powerupPicture(a, k)) return k;
-  return PowerupKind::Pistol;
-}
+#include "match/match.h"
 
 void createPowerup(Match& match, RandomSource& random) {
-  const PowerupKind kind = static_cast<PowerupKind>(random.uniform(0, 3));
-  match.powerup.emplace(powerupPicture(*match.assets, kind));
-  for (Player* f : {&*match.player1, &*match.player2}) {
+  match.powerup = {powerupBox, static_cast<PowerupKind>(random.uniform(0, powerupKindCount - 1))};
+  for (Fighter* f : {&match.player1, &match.player2}) {
     // Health, cooldowns, position and facing are left alone: only boosts end here.
-    f->pistolSpeed = basePistolSpeed;
-    f->bombSpeed = baseBombSpeed;
+    f->pistolPeriod = basePistolPeriod;
+    f->bombPeriod = baseBombPeriod;
     f->speed = baseSpeed;
     f->bombType = BombType::Small;
   }
 }
 
-void powerupTimerStep(int& powerupCooldown, Match& match, RandomSource& random) {
-  if (powerupCooldown == powerupPeriod) {
+void powerupTimerStep(Match& match, RandomSource& random) {
+  if (match.powerupTimer == powerupPeriod) {
     createPowerup(match, random);
-    powerupCooldown = 0;
+    match.powerupTimer = 0;
   }
-  ++powerupCooldown;
+  ++match.powerupTimer;
 }
 
-void pickUpPowerup(Player& p, Match& match) {
-  Powerup& pu = *match.powerup;
-  if (!overlaps(p.rect, pu.rect)) return;
-  switch (powerupKindOf(pu, *match.assets)) {
-    case PowerupKind::Pistol: p.pistolSpeed = boostedPistolSpeed; break;
+void pickUpPowerup(Fighter& f, Match& match) {
+  Powerup& pu = match.powerup;
+  if (!overlaps(f.rect, pu.rect)) return;
+  switch (pu.kind) {
+    case PowerupKind::Pistol: f.pistolPeriod = boostedPistolPeriod; break;
     case PowerupKind::Bomb:
-      p.bombSpeed = boostedBombSpeed;
-      p.bombType = BombType::Big;
+      f.bombPeriod = boostedBombPeriod;
+      f.bombType = BombType::Big;
       break;
-    case PowerupKind::Speed: p.speed = boostedSpeed; break;
-    case PowerupKind::Health: p.health = maxHealth; break;
+    case PowerupKind::Speed: f.speed = boostedSpeed; break;
+    case PowerupKind::Health: f.health = maxHealth; break;
   }
   pu.rect.x = powerupTakenX;
 }

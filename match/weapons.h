@@ -17,22 +17,23 @@ inline constexpr double bombThrowMomentum = -3;
 inline constexpr double bombTerminalSpeed = 8;
 inline constexpr int bombRightBound = 473;  // 480 minus the bomb's 7-pixel width
 
+// The boxes take the sizes of the pictures they are drawn with.
 struct Bullet : Actor {
   int speed = bulletSpeed;
-  bool flip;
+  bool facingRight = true;
 
-  Bullet(const Image& img, const Player& shooter);
+  Bullet(const Image& picture, const Fighter& shooter);
   void update(const SolidList& solids, Match& match);
 };
 
 struct Bomb : Actor {
   double momentumY = bombThrowMomentum;
-  int speed;
-  bool flip;
+  int runSpeed;  // the thrower's, when it threw: a bomb flies as fast as its thrower ran
+  bool facingRight;
   double gravity;
   BombType type;
 
-  Bomb(const Image& img, const Player& thrower);
+  Bomb(const Image& picture, const Fighter& thrower);
   void update(const SolidList& solids, Match& match);
 };
 
@@ -41,12 +42,12 @@ struct Explosion : Actor {
   int timer = explosionLife;
   bool doneDamage = false;
 
-  Explosion(const Image& img, int bombX, int bombY, BombType kind);
+  Explosion(int bombX, int bombY, BombType kind);
   void update(Match& match);
 };
 
 // Takes health away, never below 0.
-void hurt(Player& p, int damage);
+void hurt(Fighter& f, int damage);
 
 // At most one projectile a frame, the pistol first; both cooldowns then run down by one.
-void fireWeapons(Player& p, const InputFlags& in, Match& match);
+void fireWeapons(Fighter& f, const InputFlags& in, Match& match);

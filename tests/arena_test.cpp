@@ -87,26 +87,23 @@ TEST(Catalogue, SpawnsMirrorAndStandOnTiles) {
       EXPECT_GE(firstOverlap({p.x, p.y + 16, 16, 16}, solids), 0) << m.name;
     }
   }
-  EXPECT_EQ(gravityOf(catalogue()[3].grid), lowGravity);
-  EXPECT_EQ(gravityOf(catalogue()[7].grid), lowGravity);
-  EXPECT_EQ(gravityOf(catalogue()[0].grid), normalGravity);
+  EXPECT_EQ(catalogue()[3].gravity, lowGravity);
+  EXPECT_EQ(catalogue()[7].gravity, lowGravity);
+  EXPECT_EQ(catalogue()[0].gravity, normalGravity);
 }
 
 TEST(Theme, LaterThemeKeepsSlotsItDoesNotList) {
   ThemeSlots slots;
-  SpawnPoint s1, s2;
   PictureCache cache;
-  resolveTheme(catalogue()[3].grid, slots, s1, s2, cache);
-  resolveTheme(&mapJungle(), slots, s1, s2, cache);
+  resolveTheme(3, slots, cache);
+  resolveTheme(0, slots, cache);
   EXPECT_TRUE(slots.currentTile4 == cache.get("maps/ocean/oceanCoral.png"));
   EXPECT_TRUE(slots.currentTileT == cache.get("maps/ocean/oceanGroundT.png"));
   EXPECT_TRUE(slots.currentTile1 == cache.get("maps/jungle/jungleGround.png"));
   EXPECT_TRUE(slots.currentBackground == cache.get("maps/jungle/jungleBackground.png"));
-  EXPECT_EQ(s1, (SpawnPoint{448, 192}));
-  EXPECT_EQ(s2, (SpawnPoint{16, 192}));
   // Resolving again decodes nothing new.
   const size_t decoded = cache.pictures.size();
-  resolveTheme(&mapJungle(), slots, s1, s2, cache);
+  resolveTheme(0, slots, cache);
   EXPECT_EQ(cache.pictures.size(), decoded);
 }
 
@@ -120,11 +117,10 @@ TEST(Theme, FirstMissingFileInLoadingOrderIsReported) {
   const fs::path back = fs::current_path();
   fs::current_path(dir);
   ThemeSlots slots;
-  SpawnPoint s1, s2;
   PictureCache cache;
   std::string message;
   try {
-    resolveTheme(catalogue()[3].grid, slots, s1, s2, cache);
+    resolveTheme(3, slots, cache);
   } catch (const AssetError& e) {
     message = e.what();
   }

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <set>
 
-#include "app/assets.h"
+#include "run/assets.h"
 #include "arena/catalogue.h"
 #include "tools/art/paint.h"
 

@@ -12,10 +12,12 @@
 #include <functional>
 #include <memory>
 
-#include "app/run_state.h"
-#include "app/screens.h"
-#include "match/game.h"
-#include "menu/layout.h"
+#include "run/run_state.h"
+#include "screens/game.h"
+#include "screens/menu.h"
+#include "screens/title.h"
+#include "screens/game.h"
+#include "screens/menu_layout.h"
 #include "sdl/controllers.h"
 #include "sdl/sdl_platform.h"
 #include "tests/support/fixtures.h"
@@ -194,14 +196,20 @@ class SteppedSdl : public Platform {
 struct SdlMatch {
   std::unique_ptr<SdlPlatform> sdl = startSdl();
   std::unique_ptr<RunState> state = std::make_unique<RunState>();
-  MatchState m;
+  std::optional<MatchScreen> screen;
+  bool inGame = true;
   SdlMatch() {
     initRunState(*state, *sdl, syntheticAssets(), Image::opaque(canvasW, canvasH));
-    resolveTheme(state->currentMap, state->theme, state->player1Spawn, state->player2Spawn, state->themePictures);
+    resolveTheme(state->selection.map, state->theme, state->themePictures);
   }
-  void frame() { matchFrame(*state, m); }
-  Player& p1() { return *state->match.player1; }
-  Player& p2() { return *state->match.player2; }
+  // The match is set up as its first frame starts, as the screen sequence does it.
+  void frame() {
+    if (!screen) screen.emplace(*state);
+    inGame = screen->frame();
+  }
+  Fighter& p1() { return screen->match.player1; }
+  Fighter& p2() { return screen->match.player2; }
+  InputFlags held(int fighter) const { return screen->controls.flags(fighter); }
 };
 
 }  // namespace
@@ -406,7 +414,7 @@ TEST(Controllers, UnpluggingMidRunStopsTheFighterAtOnce) {
   pad.unplug();
   run.frame();  // still ran on the flags read before
   EXPECT_EQ(run.p1().rect.x, x0 - 6);
-  EXPECT_EQ(run.state->player1Input, InputFlags{});
+  EXPECT_EQ(run.held(0), InputFlags{});
   run.frame();
   run.frame();
   EXPECT_EQ(run.p1().rect.x, x0 - 6);
@@ -416,49 +424,47 @@ TEST(Controllers, KeyboardAndControllerOnOneFighter) {
   SdlMatch run;
   VirtualPad pad1("Pad 1"), pad2("Pad 2");
   run.frame();
-  const InputFlags& in1 = run.state->player1Input;
-  const InputFlags& in2 = run.state->player2Input;
 
   pushKey(SDLK_LEFT, true);
   pad1.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
   run.frame();
-  EXPECT_TRUE(in1.left);
+  EXPECT_TRUE(run.held(0).left);
   pad1.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
   run.frame();
-  EXPECT_TRUE(in1.left) << "the key still holds it";
+  EXPECT_TRUE(run.held(0).left) << "the key still holds it";
   pad1.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
   pushKey(SDLK_LEFT, false);
   run.frame();
-  EXPECT_TRUE(in1.left) << "the d-pad still holds it";
+  EXPECT_TRUE(run.held(0).left) << "the d-pad still holds it";
   pad1.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
   run.frame();
-  EXPECT_FALSE(in1.left);
+  EXPECT_FALSE(run.held(0).left);
 
   // Fighter 2's controller and fighter 2's keys, and fighter 1 untouched by either.
   pushKey(SDLK_SPACE, true);
   pad2.trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1);
   pad2.button(SDL_CONTROLLER_BUTTON_X, true);
   run.frame();
-  EXPECT_TRUE(in2.shooting);
-  EXPECT_FALSE(in1.shooting);
+  EXPECT_TRUE(run.held(1).shooting);
+  EXPECT_FALSE(run.held(0).shooting);
   pushKey(SDLK_SPACE, false);
   pad2.button(SDL_CONTROLLER_BUTTON_X, false);
   run.frame();
-  EXPECT_TRUE(in2.shooting) << "the right trigger still holds it";
+  EXPECT_TRUE(run.held(1).shooting) << "the right trigger still holds it";
   pad2.trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
   run.frame();
-  EXPECT_FALSE(in2.shooting);
+  EXPECT_FALSE(run.held(1).shooting);
 }
 
 TEST(Controllers, BackLeavesTheMatchAndAHitShakesOnlyTheHurtFightersPad) {
   SdlMatch run;
   VirtualPad pad1("Pad 1"), pad2("Pad 2");
   run.frame();
-  auto shot = std::make_shared<Bullet>(run.state->assets.bulletImg, run.p2());
-  shot->flip = true;
-  shot->rect.x = run.p2().rect.x - bulletSpeed;
-  shot->rect.y = run.p2().rect.y + 8;
-  run.state->match.bulletGroup.add(shot);
+  auto shot = Bullet(run.state->assets.bulletImg, run.p2());
+  shot.facingRight = true;
+  shot.rect.x = run.p2().rect.x - bulletSpeed;
+  shot.rect.y = run.p2().rect.y + 8;
+  run.screen->match.bulletGroup.add(shot);
   run.frame();
   EXPECT_EQ(run.p2().health, maxHealth - bulletDamage);
   ASSERT_FALSE(pad2.rumbles.empty());
@@ -467,7 +473,7 @@ TEST(Controllers, BackLeavesTheMatchAndAHitShakesOnlyTheHurtFightersPad) {
 
   pad1.button(SDL_CONTROLLER_BUTTON_BACK, true);
   run.frame();
-  EXPECT_FALSE(run.m.inGame);
+  EXPECT_FALSE(run.inGame);
 }
 
 TEST(Controllers, TitleAndMenuThroughSdl) {
@@ -494,13 +500,7 @@ TEST(Controllers, TitleAndMenuThroughSdl) {
       press(pad2, SDL_CONTROLLER_BUTTON_START),
   });
   menu(*state);
-  EXPECT_EQ(state->selectors[1].x, player1Button(1).x);
-  EXPECT_EQ(state->selectors[1].y, player1Button(1).y);
-  EXPECT_EQ(state->selectors[2].x, player2Button(20).x);
-  EXPECT_EQ(state->selectors[2].y, player2Button(20).y);
-  EXPECT_EQ(state->currentMap, catalogue()[1].grid);
-  EXPECT_TRUE(state->player1Img == state->assets.characters[1]);
-  EXPECT_TRUE(state->player2Img == state->assets.characters[20]);
+  EXPECT_EQ(state->selection, (Selection{1, {1, 20}}));
   // Both marks beside the names.
   const Rgb mark = platform.lastPresented.pixel(padMark(0).x, padMark(0).y);
   EXPECT_EQ(mark, (Rgb{0x00, 0xff, 0x88}));

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <random>
 
-#include "menu/layout.h"
+#include "screens/menu_layout.h"
 #include "sdl/presenter.h"
 #include "sdl/scaling.h"
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "screens/game.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -16,7 +17,7 @@ JumpTrace holdJump(Sim& sim, int updates) {
   for (int u = 1; u <= updates; ++u) {
     sim.step({.jumping = true});
     t.y.push_back(sim.p1().rect.y);
-    if (sim.p1().momentumY == jumpHeight) t.takeoffs.push_back(u);
+    if (sim.p1().momentumY == jumpMomentum) t.takeoffs.push_back(u);
   }
   return t;
 }
@@ -25,13 +26,13 @@ JumpTrace holdJump(Sim& sim, int updates) {
 
 TEST(Fighter, StartsAsCreated) {
   Sim sim(floorAt(15), {448, 224}, farAway);
-  const Player& p = sim.p1();
+  const Fighter& p = sim.p1();
   EXPECT_EQ(p.rect, (PixelRect{448, 224, 16, 16}));
-  EXPECT_TRUE(p.flip);
+  EXPECT_TRUE(p.facingRight);
   EXPECT_EQ(p.health, 16);
   EXPECT_EQ(p.momentumY, 0);
-  EXPECT_EQ(p.pistolSpeed, 10);
-  EXPECT_EQ(p.bombSpeed, 100);
+  EXPECT_EQ(p.pistolPeriod, 10);
+  EXPECT_EQ(p.bombPeriod, 100);
   EXPECT_EQ(p.speed, 2);
   EXPECT_EQ(p.bombType, BombType::Small);
 }
@@ -103,8 +104,8 @@ TEST(Fighter, OceanSpawnsLandInTheSeventiethUpdate) {
   int landed1 = 0, landed2 = 0;
   for (int u = 1; u <= 100 && !(landed1 && landed2); ++u) {
     sim.step({.jumping = true}, {.jumping = true});
-    if (!landed1 && sim.p1().momentumY == jumpHeight) landed1 = u;
-    if (!landed2 && sim.p2().momentumY == jumpHeight) landed2 = u;
+    if (!landed1 && sim.p1().momentumY == jumpMomentum) landed1 = u;
+    if (!landed2 && sim.p2().momentumY == jumpMomentum) landed2 = u;
     if (u == 69) {
       EXPECT_LT(sim.p1().rect.y, 224);
     }
@@ -119,7 +120,7 @@ TEST(Fighter, SidewaysMovesAndClamps) {
     int x;
     InputFlags in;
     int endX;
-    bool flip;
+    bool facingRight;
   };
   const Case cases[] = {
       {"right", 100, {.right = true}, 102, true},
@@ -133,7 +134,7 @@ TEST(Fighter, SidewaysMovesAndClamps) {
     Sim sim(floorAt(15), {c.x, 224}, farAway);
     sim.step(c.in);
     EXPECT_EQ(sim.p1().rect.x, c.endX) << c.what;
-    EXPECT_EQ(sim.p1().flip, c.flip) << c.what;
+    EXPECT_EQ(sim.p1().facingRight, c.facingRight) << c.what;
   }
 }
 
@@ -151,12 +152,12 @@ TEST(Fighter, DrawsMirroredFacingRightAndBothBars) {
   Sim sim(floorAt(15), {100, 100}, {300, 50});
   Image skin = Image::transparent(16, 16);
   skin.setArgb(0, 0, 0xff00ff00);  // a marker on the left edge of the stored picture
-  sim.p1() = Player({100, 100}, skin, sim.assets.pistolImg, sim.solids, normalGravity);
+  sim.match.stage = makeStage(sim.solids(), normalGravity, {skin, sim.assets.characters[1]}, matchPictures(sim.assets));
   sim.p2().health = 5;
   Image canvas = Image::opaque(480, 256);
-  sim.p1().draw(canvas, sim.match);
+  drawMatch(sim.match, canvas);
   EXPECT_EQ(canvas.pixel(115, 100), (Rgb{0, 255, 0}));  // facing right: the marker is on the right
-  // Fighter 1's full bar and fighter 2's 5-point bar, both drawn by fighter 1's draw.
+  // Fighter 1's full bar and fighter 2's 5-point bar.
   EXPECT_EQ(canvas.pixel(100, 97), (Rgb{15, 240, 0}));
   EXPECT_EQ(canvas.pixel(115, 98), (Rgb{15, 240, 0}));
   EXPECT_EQ(canvas.pixel(304, 47), (Rgb{180, 75, 0}));
@@ -164,8 +165,8 @@ TEST(Fighter, DrawsMirroredFacingRightAndBothBars) {
   EXPECT_EQ(healthBarRect(sim.p2()), (PixelRect{300, 47, 5, 2}));
   EXPECT_EQ(healthBarColour(1), (Rgb{240, 15, 0}));
 
-  sim.p1().flip = false;
+  sim.p1().facingRight = false;
   Image again = Image::opaque(480, 256);
-  sim.p1().draw(again, sim.match);
+  drawMatch(sim.match, again);
   EXPECT_EQ(again.pixel(100, 100), (Rgb{0, 255, 0}));
 }

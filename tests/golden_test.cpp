@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/run_state.h"
-#include "app/screens.h"
-#include "menu/layout.h"
+#include "run/run_state.h"
+#include "screens/game.h"
+#include "screens/menu.h"
+#include "screens/title.h"
+#include "screens/menu_layout.h"
 #include "tests/support/scripted_platform.h"
 
 namespace fs = std::filesystem;
@@ -87,10 +89,8 @@ TEST(Golden, EveryMapAtSetUp) {
   for (int i = 0; i < int(catalogue().size()); ++i) {
     RealRun run;
     RunState& s = *run.state;
-    s.currentMap = catalogue()[i].grid;
-    resolveTheme(s.currentMap, s.theme, s.player1Spawn, s.player2Spawn, s.themePictures);
-    s.player1Img = s.assets.characters[(7 * i + 3) % 60];
-    s.player2Img = s.assets.characters[(11 * i + 8) % 60];
+    s.selection = {i, {(7 * i + 3) % 60, (11 * i + 8) % 60}};
+    resolveTheme(i, s.theme, s.themePictures);
     run.platform.draws = {i % 4};
     run.platform.frame(0).events = {keyDown(SDLK_ESCAPE)};
     game(s);

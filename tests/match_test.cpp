@@ -6,38 +6,38 @@
 
 namespace {
 
-// A match on the chosen map, run frame by frame through the game's own frame.
+// A match on the chosen map, run frame by frame through the match screen's own frame; the
+// screen is set up as the first frame starts, as the screen sequence does it.
 struct MatchRun : ScreenRun {
-  MatchState m;
+  std::optional<MatchScreen> screen;
   explicit MatchRun(int map = 0) {
-    s().currentMap = catalogue()[map].grid;
-    s().player1Img = s().assets.characters[0];
-    s().player2Img = s().assets.characters[1];
-    resolveTheme(s().currentMap, s().theme, s().player1Spawn, s().player2Spawn, s().themePictures);
+    s().selection = {map, {0, 1}};
+    resolveTheme(map, s().theme, s().themePictures);
   }
   // Runs frame n (1-based) with the events its drain will return.
   bool frame(std::vector<Event> events = {}) {
     platform.frame(size_t(platform.drains)).events = std::move(events);
-    return matchFrame(s(), m);
+    if (!screen) screen.emplace(s());
+    return screen->frame();
   }
-  Player& p1() { return *s().match.player1; }
-  Player& p2() { return *s().match.player2; }
+  Match& match() { return screen->match; }
+  Fighter& p1() { return match().player1; }
+  Fighter& p2() { return match().player2; }
+  // What the fighter's next update reads.
+  InputFlags held(int fighter) const { return screen->controls.flags(fighter); }
 };
 
 }  // namespace
 
 TEST(Match, SetUpOnTheFirstFrame) {
   MatchRun run(3);
-  run.s().player1Input.left = true;  // held since the menu: set-up forgets it
   run.frame();
-  EXPECT_TRUE(run.s().gameGenerated);
-  EXPECT_EQ(run.m.solids.size(), 132u);
-  EXPECT_EQ(run.s().generatedTiles.size(), 144u);
-  EXPECT_EQ(run.m.gravity, lowGravity);
+  EXPECT_EQ(run.match().stage->solids.size(), 132u);
+  EXPECT_EQ(run.match().stage->tiles.size(), 144u);
+  EXPECT_EQ(run.match().stage->gravity, lowGravity);
   EXPECT_EQ(run.p1().rect.x, 464);
-  EXPECT_FALSE(run.s().player1Input.left);
-  EXPECT_EQ(run.s().match.powerup->rect, (PixelRect{232, 64, 16, 16}));
-  EXPECT_EQ(run.m.powerupCooldown, 1);
+  EXPECT_EQ(run.match().powerup.rect, (PixelRect{232, 64, 16, 16}));
+  EXPECT_EQ(run.match().powerupTimer, 1);
 }
 
 TEST(Match, InputReadInOneFrameActsInTheNext) {
@@ -46,7 +46,7 @@ TEST(Match, InputReadInOneFrameActsInTheNext) {
   const int x0 = run.p1().rect.x;
   run.frame({keyDown(SDLK_LEFT)});  // frame 2's drain
   EXPECT_EQ(run.p1().rect.x, x0);
-  EXPECT_TRUE(run.s().player1Input.left);
+  EXPECT_TRUE(run.held(0).left);
   run.frame({keyUp(SDLK_LEFT)});
   EXPECT_EQ(run.p1().rect.x, x0 - 2);
   run.frame();
@@ -67,9 +67,9 @@ TEST(Match, KeyboardMapCoversBothFighters) {
   for (int32_t k : keys) down.push_back(keyDown(k));
   run.frame(down);
   const InputFlags all{true, true, true, true, true};
-  EXPECT_EQ(run.s().player1Input, all);
-  EXPECT_EQ(run.s().player2Input, all);
-  EXPECT_EQ(inputFlagFor(run.s(), SDLK_a), nullptr);
+  EXPECT_EQ(run.held(0), all);
+  EXPECT_EQ(run.held(1), all);
+  EXPECT_EQ(keyBindingFor(SDLK_a), nullptr);
 }
 
 TEST(Match, JumpPressedWhileStandingRisesTwoFramesLater) {
@@ -79,7 +79,7 @@ TEST(Match, JumpPressedWhileStandingRisesTwoFramesLater) {
   run.frame({keyDown(SDLK_UP)});
   run.frame();
   EXPECT_EQ(run.p1().rect.y, y);
-  EXPECT_EQ(run.p1().momentumY, jumpHeight);
+  EXPECT_EQ(run.p1().momentumY, jumpMomentum);
   run.frame();
   EXPECT_LT(run.p1().rect.y, y);
 }
@@ -110,9 +110,9 @@ TEST(Match, EscapeFinishesItsFrame) {
   run.frame();
   const int shows = run.platform.shows, waits = run.platform.frameWaits;
   EXPECT_FALSE(run.frame({keyDown(SDLK_ESCAPE), keyDown(SDLK_LEFT)}));
-  EXPECT_TRUE(run.s().player1Input.left);
+  EXPECT_TRUE(run.held(0).left);
   EXPECT_EQ(run.platform.shows, shows + 1);
-  EXPECT_EQ(run.platform.frameWaits, waits + 1);
+  EXPECT_EQ(run.platform.frameWaits, waits);  // the pacing is the loop's, after the frame
 }
 
 TEST(Match, EscapeKeyUpDoesNothing) {
@@ -135,27 +135,29 @@ TEST(Match, EnteringAgainStartsAFreshMatch) {
   RunState& s = run.s();
   s.launched = true;
   auto& p = run.platform;
-  p.frame(0).events = {click()};
-  p.frame(0).mouse = CanvasPoint{354, 25};  // Ocean
+  p.frame(0) = {{click()}, CanvasPoint{354, 25}};  // Ocean
   p.frame(1).events = {keyDown(SDLK_KP_ENTER)};
+  menu(s);
+  MatchScreen first(s);
   p.frame(2).events = {keyDown(SDLK_RCTRL)};
   for (int f = 3; f < 40; ++f) p.frame(f);
   p.frame(40).events = {keyDown(SDLK_ESCAPE)};
-  menu(s);
-  game(s);
-  EXPECT_TRUE(s.player1Input.shooting);
+  while (first.frame()) {
+  }
+  EXPECT_TRUE(first.controls.flags(0).shooting);
+  first.match.player1.health = 3;
 
   p.frame(41).events = {keyDown(SDLK_KP_ENTER)};
-  p.frame(42);
   menu(s);
-  EXPECT_EQ(s.selectors[0].x, 352);  // the selection survived the match
-  s.match.player1->health = 3;
-  EXPECT_THROW(game(s), ScriptEnded);
-  EXPECT_EQ(s.match.player1->health, 16);
-  EXPECT_EQ(s.match.player1->rect.x, 464);
-  EXPECT_TRUE(s.match.bulletGroup.empty());
-  EXPECT_FALSE(s.player1Input.shooting);
-  EXPECT_EQ(s.currentMap, catalogue()[3].grid);
+  EXPECT_EQ(s.selection.map, 3);  // the selection survived the match
+  MatchScreen second(s);
+  p.frame(42);
+  second.frame();
+  EXPECT_EQ(second.match.player1.health, 16);
+  EXPECT_EQ(second.match.player1.rect.x, 464);
+  EXPECT_TRUE(second.match.bulletGroup.empty());
+  EXPECT_FALSE(second.controls.flags(0).shooting);
+  EXPECT_EQ(second.match.stage->gravity, lowGravity);
 }
 
 TEST(Match, ControllerButtonsHoldTheirFightersFlags) {
@@ -177,12 +179,10 @@ TEST(Match, ControllerButtonsHoldTheirFightersFlags) {
       MatchRun run;
       run.frame();
       run.frame({padDown(fighter, c.button)});
-      const InputFlags& own = fighter == 0 ? run.s().player1Input : run.s().player2Input;
-      const InputFlags& other = fighter == 0 ? run.s().player2Input : run.s().player1Input;
-      EXPECT_EQ(own, c.held) << "fighter " << fighter << ", button " << int(c.button);
-      EXPECT_EQ(other, InputFlags{}) << "fighter " << fighter << ", button " << int(c.button);
+      EXPECT_EQ(run.held(fighter), c.held) << "fighter " << fighter << ", button " << int(c.button);
+      EXPECT_EQ(run.held(1 - fighter), InputFlags{}) << "fighter " << fighter << ", button " << int(c.button);
       run.frame({padUp(fighter, c.button)});
-      EXPECT_EQ(own, InputFlags{}) << "fighter " << fighter << ", button " << int(c.button);
+      EXPECT_EQ(run.held(fighter), InputFlags{}) << "fighter " << fighter << ", button " << int(c.button);
     }
 }
 
@@ -210,14 +210,13 @@ TEST(Match, AFlagHeldByTwoSourcesStaysUntilBothLetGo) {
     for (bool firstLetsGoFirst : {true, false}) {
       MatchRun run;
       run.frame();
-      const InputFlags& in = c.fighter == 0 ? run.s().player1Input : run.s().player2Input;
       run.frame({c.firstDown});
       run.frame({c.secondDown});
-      EXPECT_TRUE(in.*c.flag) << c.what;
+      EXPECT_TRUE(run.held(c.fighter).*c.flag) << c.what;
       run.frame({released(firstLetsGoFirst ? c.firstDown : c.secondDown)});
-      EXPECT_TRUE(in.*c.flag) << c.what << ": one let go, the other still holds";
+      EXPECT_TRUE(run.held(c.fighter).*c.flag) << c.what << ": one let go, the other still holds";
       run.frame({released(firstLetsGoFirst ? c.secondDown : c.firstDown)});
-      EXPECT_FALSE(in.*c.flag) << c.what;
+      EXPECT_FALSE(run.held(c.fighter).*c.flag) << c.what;
     }
   }
 }
@@ -253,16 +252,21 @@ TEST(Match, BackOrGuideLeavesAfterTheFrame) {
   }
 }
 
-TEST(Match, SetUpForgetsButtonsHeldSinceTheMenu) {
-  MatchRun run;
-  run.s().pads[0].set(PadButton::West, true);
-  run.s().pads[1].set(PadButton::DpadRight, true);
-  run.frame();
-  EXPECT_EQ(run.s().player1Input, InputFlags{});
-  EXPECT_EQ(run.s().player2Input, InputFlags{});
+TEST(Match, SetUpForgetsWhatWasHeldInTheMenu) {
+  ScreenRun run;
+  RunState& s = run.s();
+  run.platform.frame(0).events = {padDown(0, PadButton::West), padDown(1, PadButton::DpadRight), keyDown(SDLK_LEFT),
+                                  keyDown(SDLK_KP_ENTER)};
+  menu(s);
+  MatchScreen screen(s);
+  run.platform.frame(1);
+  screen.frame();
+  EXPECT_EQ(screen.controls.flags(0), InputFlags{});
+  EXPECT_EQ(screen.controls.flags(1), InputFlags{});
   // Its release and a new press count as usual.
-  run.frame({padUp(0, PadButton::West), padDown(0, PadButton::West)});
-  EXPECT_TRUE(run.s().player1Input.shooting);
+  run.platform.frame(2).events = {padUp(0, PadButton::West), padDown(0, PadButton::West)};
+  screen.frame();
+  EXPECT_TRUE(screen.controls.flags(0).shooting);
 }
 
 TEST(Match, AHurtFightersControllerRumblesAndLongerWhenDefeated) {
@@ -270,11 +274,11 @@ TEST(Match, AHurtFightersControllerRumblesAndLongerWhenDefeated) {
   run.frame();
   auto& rumbles = run.platform.rumbles;
   // A bullet about to fly into fighter 1.
-  auto shot = std::make_shared<Bullet>(run.s().assets.bulletImg, run.p1());
-  shot->flip = true;
-  shot->rect.x = run.p1().rect.x - bulletSpeed;
-  shot->rect.y = run.p1().rect.y + 8;
-  run.s().match.bulletGroup.add(shot);
+  auto shot = Bullet(run.s().assets.bulletImg, run.p1());
+  shot.facingRight = true;
+  shot.rect.x = run.p1().rect.x - bulletSpeed;
+  shot.rect.y = run.p1().rect.y + 8;
+  run.match().bulletGroup.add(shot);
   run.frame();
   EXPECT_EQ(run.p1().health, maxHealth - bulletDamage);
   ASSERT_EQ(rumbles.size(), 1u);

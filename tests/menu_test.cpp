@@ -2,7 +2,7 @@
 
 #include <SDL_keycode.h>
 
-#include "menu/layout.h"
+#include "screens/menu_layout.h"
 #include "tests/support/screens.h"
 
 namespace {
@@ -55,14 +55,12 @@ TEST(Menu, ClicksAndKeys) {
     run.platform.frame(0).mouse = c.mouse;
     EXPECT_EQ(runMenu(run), c.outcome) << c.what;
     const RunState& s = run.s();
-    EXPECT_EQ(s.currentMap, catalogue()[c.mapIndex].grid) << c.what;
-    EXPECT_EQ(s.selectors[0].x, c.mapFrame.x) << c.what;
-    EXPECT_EQ(s.selectors[0].y, c.mapFrame.y) << c.what;
-    EXPECT_EQ(s.selectors[1].x, c.skin1Frame.x) << c.what;
-    EXPECT_EQ(s.selectors[1].y, c.skin1Frame.y) << c.what;
-    if (c.skin1 != 0) {
-      EXPECT_TRUE(s.player1Img == s.assets.characters[c.skin1]) << c.what;
-    }
+    EXPECT_EQ(s.selection.map, c.mapIndex) << c.what;
+    EXPECT_EQ(s.selection.skins[0], int(c.skin1)) << c.what;
+    if (c.outcome == Outcome::Quits) continue;  // nothing was drawn
+    // The frames are drawn where the selection is.
+    EXPECT_EQ(run.shown(c.mapFrame.x, c.mapFrame.y), rgbOf(0xffffff00)) << c.what;
+    EXPECT_EQ(run.shown(c.skin1Frame.x, c.skin1Frame.y), rgbOf(0xffff00ff)) << c.what;
   }
 }
 
@@ -77,42 +75,20 @@ TEST(Menu, ClickIsTestedWhereThePointerStoodAtTheFrameStart) {
 TEST(Menu, FighterTwoSkinAndEveryFrameResolvesTheTheme) {
   ScreenRun run;
   RunState& s = run.s();
-  s.gameGenerated = true;
   run.platform.frame(0).events = {click()};
   run.platform.frame(0).mouse = atCanvas(player2Button(41).x + 5, player2Button(41).y + 5);
   run.platform.frame(1).events = {click()};
   run.platform.frame(1).mouse = atCanvas(mapButton(5).x + 99, mapButton(5).y + 19);
   run.platform.frame(2).events = {keyDown(SDLK_KP_ENTER)};
   EXPECT_EQ(runMenu(run), Outcome::Starts);
-  EXPECT_TRUE(s.player2Img == s.assets.characters[41]);
-  EXPECT_EQ(s.selectors[2].x, player2Button(41).x);
-  EXPECT_EQ(s.selectors[2].y, player2Button(41).y);
-  EXPECT_EQ(s.currentMap, catalogue()[5].grid);
+  EXPECT_EQ(s.selection, (Selection{5, {0, 41}}));
   EXPECT_TRUE(s.theme.currentBackground == s.themePictures.get("maps/bloodbath/bloodbathBackground.png"));
-  EXPECT_EQ(s.player1Spawn, (SpawnPoint{464, 64}));
-  EXPECT_FALSE(s.gameGenerated);
   EXPECT_EQ(run.platform.frameWaits, 3);
   // The frames are drawn over the menu picture.
   EXPECT_EQ(run.shown(200, 240), rgbOf(0xff203040));
   EXPECT_EQ(run.shown(mapButton(5).x, mapButton(5).y), rgbOf(0xffffff00));
   EXPECT_EQ(run.shown(player2Button(41).x + 19, player2Button(41).y + 19), rgbOf(0xffff00ff));
 }
-
-namespace {
-
-int skinIndex(const Selector& frame, PixelRect (*button)(int)) {
-  for (int i = 0; i < skinButtonCount; ++i)
-    if (button(i).x == frame.x && button(i).y == frame.y) return i;
-  return -1;
-}
-
-int mapIndex(const Selector& frame) {
-  for (int j = 0; j < mapButtonCount; ++j)
-    if (mapButton(j).x == frame.x && mapButton(j).y == frame.y) return j;
-  return -1;
-}
-
-}  // namespace
 
 TEST(Menu, ControllerMovesSelectAsAClickOnTheButton) {
   struct Case {
@@ -144,19 +120,8 @@ TEST(Menu, ControllerMovesSelectAsAClickOnTheButton) {
     run.platform.frame(0).events = c.events;
     EXPECT_EQ(runMenu(run), c.outcome) << c.what;
     RunState& s = run.s();
-    EXPECT_EQ(skinIndex(s.selectors[1], player1Button), c.skin1) << c.what;
-    EXPECT_EQ(skinIndex(s.selectors[2], player2Button), c.skin2) << c.what;
-    EXPECT_EQ(mapIndex(s.selectors[0]), c.map) << c.what;
-    // The same skins, pictures and theme a click would have chosen; a frame that never
-    // moved still has the start's own copy of the default skin.
-    if (c.skin1 != 0) {
-      EXPECT_TRUE(s.player1Img == s.assets.characters[size_t(c.skin1)]) << c.what;
-    }
-    if (c.skin2 != 0) {
-      EXPECT_TRUE(s.player2Img == s.assets.characters[size_t(c.skin2)]) << c.what;
-    }
-    EXPECT_TRUE(s.selectors[0].image == s.assets.selectorLongImg) << c.what;
-    EXPECT_EQ(s.currentMap, catalogue()[size_t(c.map)].grid) << c.what;
+    EXPECT_EQ(s.selection, (Selection{c.map, {c.skin1, c.skin2}})) << c.what;
+    // The same theme a click would have chosen.
     EXPECT_TRUE(s.theme.currentBackground ==
                 s.themePictures.get(std::string(catalogue()[size_t(c.map)].folder) + catalogue()[size_t(c.map)].background))
         << c.what;
@@ -170,8 +135,7 @@ TEST(Menu, ControllerMovesGoOnFromWhereTheMouseLeftTheFrame) {
   run.platform.frame(2) = {{click()}, atCanvas(mapButton(3).x + 2, mapButton(3).y + 2)};
   run.platform.frame(3).events = {padDown(0, PadButton::RightShoulder)};
   EXPECT_EQ(runMenu(run), Outcome::Stays);
-  EXPECT_EQ(skinIndex(run.s().selectors[2], player2Button), 40);
-  EXPECT_EQ(mapIndex(run.s().selectors[0]), 4);
+  EXPECT_EQ(run.s().selection, (Selection{4, {0, 40}}));
 }
 
 // Held from frame 0 to frame 34: one step then, the first repeat 20 frames later, then one
@@ -193,7 +157,7 @@ TEST(Menu, AHeldMoveRepeatsAfterADelay) {
     p.frame(34).events = {padUp(0, PadButton::StickRight)};
     p.frames.resize(size_t(c.frames));
     EXPECT_EQ(runMenu(run), Outcome::Stays);
-    EXPECT_EQ(skinIndex(run.s().selectors[1], player1Button), c.skin) << c.frames << (c.tap ? " with a tap" : "");
+    EXPECT_EQ(run.s().selection.skins[0], c.skin) << c.frames << (c.tap ? " with a tap" : "");
   }
 }
 

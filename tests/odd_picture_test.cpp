@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "menu/layout.h"
+#include "screens/menu_layout.h"
 #include "tests/support/screens.h"
 
 namespace fs = std::filesystem;
@@ -190,10 +190,7 @@ TEST(OddPicture, PicturesOfAnySizeAreDrawnAsTheyAre) {
       *i = pic(0xff000000u | uint32_t(++shade) * 0x0b0b0bu);
     a.titleImg = pic(0xff123456);
     for (Image& c : a.characters) c = pic(0xff808080);
-    s.player1Img = a.characters[0];
-    s.player2Img = a.characters[1];
-    s.selectors = {Selector{a.selectorLongImg, 46, 22}, Selector{a.selectorShortImg, 38, 66},
-                   Selector{a.selectorShortImg, 38, 132}};
+    s.selection.skins = {0, 1};
     for (const MapEntry& m : catalogue()) {
       for (const ThemeSlotFile& f : m.slots) s.themePictures.pictures[std::string(m.folder) + f.file] = pic(0xff446688);
       s.themePictures.pictures[std::string(m.folder) + m.background] = pic(0xff224466);
@@ -225,7 +222,7 @@ TEST(OddPicture, PicturesOfAnySizeAreDrawnAsTheyAre) {
       }
       run.platform.frame(f++).events = {keyDown(SDLK_ESCAPE)};
       game(s);
-      EXPECT_EQ(s.currentMap, catalogue()[size_t(j)].grid);
+      EXPECT_EQ(s.selection.map, j);
     }
   }
 }

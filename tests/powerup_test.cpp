@@ -10,21 +10,20 @@ const PixelRect onThePowerup{232, 64, 16, 16};
 
 TEST(Powerup, CreationPlacesItAndEndsEveryBoost) {
   Sim sim(floorAt(15), {100, 224}, {300, 224}, normalGravity, 2);
-  EXPECT_EQ(sim.match.powerup->rect, onThePowerup);
-  EXPECT_TRUE(sim.match.powerup->type == sim.assets.powerupSpeed);
-  EXPECT_TRUE(sim.match.powerup->image == sim.assets.powerupSpeed);
-  Player& p = sim.p1();
-  p.pistolSpeed = 5;
-  p.bombSpeed = 50;
+  EXPECT_EQ(sim.match.powerup.rect, onThePowerup);
+  EXPECT_EQ(sim.match.powerup.kind, PowerupKind::Speed);
+  Fighter& p = sim.p1();
+  p.pistolPeriod = 5;
+  p.bombPeriod = 50;
   p.bombType = BombType::Big;
   p.speed = 3;
   p.health = 3;
   p.pistolCooldown = 4;
   sim.random.draws = {1};
   createPowerup(sim.match, sim.random);
-  EXPECT_TRUE(sim.match.powerup->type == sim.assets.powerupBomb);
-  EXPECT_EQ(p.pistolSpeed, 10);
-  EXPECT_EQ(p.bombSpeed, 100);
+  EXPECT_EQ(sim.match.powerup.kind, PowerupKind::Bomb);
+  EXPECT_EQ(p.pistolPeriod, 10);
+  EXPECT_EQ(p.bombPeriod, 100);
   EXPECT_EQ(p.bombType, BombType::Small);
   EXPECT_EQ(p.speed, 2);
   EXPECT_EQ(p.health, 3);
@@ -34,7 +33,7 @@ TEST(Powerup, CreationPlacesItAndEndsEveryBoost) {
 TEST(Powerup, PickupGivesTheBoostAndMovesItAway) {
   struct Case {
     int draw;
-    int pistolSpeed, bombSpeed, speed, health;
+    int pistolPeriod, bombPeriod, speed, health;
     BombType bombType;
   };
   for (Case c : {Case{0, 5, 100, 2, 3, BombType::Small}, Case{1, 10, 50, 2, 3, BombType::Big},
@@ -42,15 +41,15 @@ TEST(Powerup, PickupGivesTheBoostAndMovesItAway) {
     Sim sim({}, {200, 64}, farAway, normalGravity, c.draw);
     sim.p1().health = 3;
     sim.step({.right = true});  // moves to x = 202... still short of the box's left edge 232
-    EXPECT_EQ(sim.match.powerup->rect.x, 232);
+    EXPECT_EQ(sim.match.powerup.rect.x, 232);
     sim.p1().rect.x = 220;
     sim.step();
-    EXPECT_EQ(sim.p1().pistolSpeed, c.pistolSpeed);
-    EXPECT_EQ(sim.p1().bombSpeed, c.bombSpeed);
+    EXPECT_EQ(sim.p1().pistolPeriod, c.pistolPeriod);
+    EXPECT_EQ(sim.p1().bombPeriod, c.bombPeriod);
     EXPECT_EQ(sim.p1().speed, c.speed);
     EXPECT_EQ(sim.p1().health, c.health);
     EXPECT_EQ(sim.p1().bombType, c.bombType);
-    EXPECT_EQ(sim.match.powerup->rect.x, -64);
+    EXPECT_EQ(sim.match.powerup.rect.x, -64);
   }
 }
 
@@ -63,24 +62,23 @@ TEST(Powerup, FighterOneTakesItWhenBothReachIt) {
 
 TEST(Powerup, TimerReplacesItEveryThousandFrames) {
   Sim sim({}, farAway, {0, -3000});  // set-up has made the first one
-  int cooldown = 0;
   std::vector<int> created;
   for (int frame = 1; frame <= 2001; ++frame) {
     const size_t draws = sim.random.next;
-    powerupTimerStep(cooldown, sim.match, sim.random);
+    powerupTimerStep(sim.match, sim.random);
     if (sim.random.next != draws) created.push_back(frame);
   }
   EXPECT_EQ(created, (std::vector<int>{1001, 2001}));
-  EXPECT_EQ(sim.match.powerup->rect, onThePowerup);
+  EXPECT_EQ(sim.match.powerup.rect, onThePowerup);
 }
 
 TEST(Powerup, TakenInTheFrameItIsReplaced) {
   Sim sim({}, {232, 40}, farAway, normalGravity, 0);
   sim.random.draws = {1};
-  int cooldown = 1000;
-  powerupTimerStep(cooldown, sim.match, sim.random);  // the frame's timer step comes first
+  sim.match.powerupTimer = 1000;
+  powerupTimerStep(sim.match, sim.random);  // the frame's timer step comes first
   sim.p1().rect = {232, 60, 16, 16};
   sim.step();
   EXPECT_EQ(sim.p1().bombType, BombType::Big);
-  EXPECT_EQ(cooldown, 1);
+  EXPECT_EQ(sim.match.powerupTimer, 1);
 }

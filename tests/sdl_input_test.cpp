@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "menu/layout.h"
+#include "screens/menu_layout.h"
 #include "sdl/scaling.h"
 #include "sdl/sdl_platform.h"
 #include "tests/support/screens.h"
@@ -146,36 +146,39 @@ TEST(SdlInput, AfterAnAltTabNoFighterKeepsRunningOrFiring) {
   auto state = std::make_unique<RunState>();
   initRunState(*state, platform, syntheticAssets(), Image::opaque(480, 256));
   RunState& s = *state;
-  resolveTheme(s.currentMap, s.theme, s.player1Spawn, s.player2Spawn, s.themePictures);
-  MatchState m;
+  resolveTheme(s.selection.map, s.theme, s.themePictures);
+  MatchScreen screen(s);
+  const Match& match = screen.match;
+  auto in1 = [&] { return screen.controls.flags(0); };
+  auto in2 = [&] { return screen.controls.flags(1); };
 
   push({press(SDLK_RCTRL), press(SDLK_LEFT), press(SDLK_SPACE), press(SDLK_f)});
-  matchFrame(s, m);  // set-up, then the keys are read
-  EXPECT_TRUE(s.player1Input.shooting && s.player1Input.left && s.player2Input.shooting && s.player2Input.right);
+  screen.frame();
+  EXPECT_TRUE(in1().shooting && in1().left && in2().shooting && in2().right);
 
   push({focus(false)});
-  matchFrame(s, m);
-  EXPECT_EQ(s.player1Input, InputFlags{});
-  EXPECT_EQ(s.player2Input, InputFlags{});
+  screen.frame();
+  EXPECT_EQ(in1(), InputFlags{});
+  EXPECT_EQ(in2(), InputFlags{});
 
   // Away for a while, then back: nothing moves or fires until a key is pressed again.
   push({focus(true)});
-  for (int i = 0; i < 30; ++i) matchFrame(s, m);
-  const PixelRect p1 = s.match.player1->rect, p2 = s.match.player2->rect;
-  const size_t bullets = s.match.bulletGroup.size();
+  for (int i = 0; i < 30; ++i) screen.frame();
+  const PixelRect p1 = match.player1.rect, p2 = match.player2.rect;
+  const size_t bullets = match.bulletGroup.size();
   for (int i = 0; i < 30; ++i) {
-    matchFrame(s, m);
-    EXPECT_EQ(s.match.player1->pistolCooldown, 0) << "fighter 1 fired " << i;
-    EXPECT_EQ(s.match.player2->pistolCooldown, 0) << "fighter 2 fired " << i;
+    screen.frame();
+    EXPECT_EQ(match.player1.pistolCooldown, 0) << "fighter 1 fired " << i;
+    EXPECT_EQ(match.player2.pistolCooldown, 0) << "fighter 2 fired " << i;
   }
-  EXPECT_LE(s.match.bulletGroup.size(), bullets);
-  EXPECT_EQ(s.match.player1->rect.x, p1.x);
-  EXPECT_EQ(s.match.player2->rect.x, p2.x);
+  EXPECT_LE(match.bulletGroup.size(), bullets);
+  EXPECT_EQ(match.player1.rect.x, p1.x);
+  EXPECT_EQ(match.player2.rect.x, p2.x);
 
   push({press(SDLK_RCTRL)});
-  matchFrame(s, m);
-  matchFrame(s, m);
-  EXPECT_GT(s.match.player1->pistolCooldown, 0) << "a fresh press fires again";
+  screen.frame();
+  screen.frame();
+  EXPECT_GT(match.player1.pistolCooldown, 0) << "a fresh press fires again";
 }
 
 // Input the menu must ignore, through the real platform: one frame of it, ended by keypad
@@ -229,11 +232,7 @@ TEST(SdlInput, TheMenuIgnoresOtherButtonsStrayKeysMissedClicksAndUnfocusedClicks
       quit = true;
     }
     EXPECT_FALSE(quit) << c.what;
-    EXPECT_EQ(s.currentMap, catalogue()[size_t(c.mapAfter)].grid) << c.what;
-    EXPECT_EQ(s.selectors[0].x, mapButton(c.mapAfter).x) << c.what;
-    EXPECT_EQ(s.selectors[0].y, mapButton(c.mapAfter).y) << c.what;
-    EXPECT_EQ(s.selectors[1].x, player1Button(0).x) << c.what;
-    EXPECT_EQ(s.selectors[2].x, player2Button(0).x) << c.what;
+    EXPECT_EQ(s.selection, (Selection{c.mapAfter, {0, 0}})) << c.what;
   }
 }
 

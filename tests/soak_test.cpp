@@ -12,9 +12,11 @@
 #include <fstream>
 #include <random>
 
-#include "app/screens.h"
-#include "match/game.h"
-#include "menu/layout.h"
+#include "run/run_state.h"
+#include "screens/game.h"
+#include "screens/menu.h"
+#include "screens/title.h"
+#include "screens/menu_layout.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/surface_count.h"
 
@@ -75,8 +77,8 @@ class SoakPlatform : public Platform {
   }
   std::optional<CanvasPoint> mousePosition() override {
     for (size_t i = 0; watched && i < skinButtonCount; ++i) {
-      skinsWorn1[i] = skinsWorn1[i] || watched->player1Img == watched->assets.characters[i];
-      skinsWorn2[i] = skinsWorn2[i] || watched->player2Img == watched->assets.characters[i];
+      skinsWorn1[i] = skinsWorn1[i] || watched->selection.skins[0] == int(i);
+      skinsWorn2[i] = skinsWorn2[i] || watched->selection.skins[1] == int(i);
     }
     return matchFrame < 0 && menuFrame < menuScript.size() ? menuScript[menuFrame].mouse : std::optional<CanvasPoint>{};
   }
@@ -142,13 +144,13 @@ TEST(Soak, HundredCyclesHoldSurfacesAndMemoryFlat) {
     platform.startMenu(menuVisit(k));
     title(s);
     menu(s);
-    mapsPlayed[size_t(mapIndexOf(s.currentMap))] = true;
+    mapsPlayed[size_t(s.selection.map)] = true;
     platform.startMatch();
-    MatchState m;
-    while (matchFrame(s, m)) {
-      mostBullets = std::max(mostBullets, s.match.bulletGroup.size());
-      mostBombs = std::max(mostBombs, s.match.bombGroup.size());
-      mostExplosions = std::max(mostExplosions, s.match.explosionGroup.size());
+    MatchScreen screen(s);
+    while (screen.frame()) {
+      mostBullets = std::max(mostBullets, screen.match.bulletGroup.size());
+      mostBombs = std::max(mostBombs, screen.match.bombGroup.size());
+      mostExplosions = std::max(mostExplosions, screen.match.explosionGroup.size());
     }
     EXPECT_EQ(platform.matchFrame, matchFrames);
     surfaces.push_back(liveSurfaces());

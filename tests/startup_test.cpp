@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/assets.h"
+#include "run/assets.h"
 
 namespace fs = std::filesystem;
 

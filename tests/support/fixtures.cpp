@@ -1,7 +1,6 @@
 #include "tests/support/fixtures.h"
 
-#include "match/game.h"
-#include "match/powerup.h"
+#include "screens/game.h"
 
 Image solidPicture(int w, int h, uint32_t argb) {
   Image img = Image::transparent(w, h);
@@ -49,12 +48,8 @@ SolidList floorAt(int row, int fromColumn, int toColumn) {
   return s;
 }
 
-Sim::Sim(SolidList tiles, SpawnPoint p1, SpawnPoint p2, double gravity, int powerupDraw) : solids(std::move(tiles)) {
-  match.assets = &assets;
-  match.player1.emplace(p1, assets.characters[0], assets.pistolImg, solids, gravity);
-  match.player2.emplace(p2, assets.characters[1], assets.pistolImg, solids, gravity);
+Sim::Sim(SolidList tiles, SpawnPoint p1, SpawnPoint p2, double gravity, int powerupDraw) {
   random.draws = {powerupDraw};
-  createPowerup(match, random);
+  const auto stage = makeStage(std::move(tiles), gravity, {assets.characters[0], assets.characters[1]}, matchPictures(assets));
+  match = newMatch(stage, p1, p2, random);
 }
-
-void Sim::step(const InputFlags& in1, const InputFlags& in2) { updateActors(match, solids, in1, in2); }

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/assets.h"
+#include "run/assets.h"
 #include "arena/arena.h"
-#include "match/world.h"
+#include "match/match.h"
 #include "tests/support/scripted_platform.h"
 
 // One flat colour per picture, at the sizes the game expects, so tests can tell on the
@@ -21,17 +21,18 @@ Grid emptyGrid();
 SolidList boxesOf(const Grid& g);
 SolidList floorAt(int row, int fromColumn = 0, int toColumn = gridColumns - 1);
 
+// A match on an arena made of the given boxes, with the synthetic pictures.
 struct Sim {
   Assets assets = syntheticAssets();
-  SolidList solids;
-  Match match;
   FixedDraws random;
+  Match match;
 
   Sim(SolidList tiles, SpawnPoint p1, SpawnPoint p2, double gravity = normalGravity, int powerupDraw = 0);
-  Player& p1() { return *match.player1; }
-  Player& p2() { return *match.player2; }
+  Fighter& p1() { return match.player1; }
+  Fighter& p2() { return match.player2; }
+  const SolidList& solids() const { return match.stage->solids; }
   // The updates of one match frame, in the match's order.
-  void step(const InputFlags& in1 = {}, const InputFlags& in2 = {});
+  void step(const InputFlags& in1 = {}, const InputFlags& in2 = {}) { endFrame(match, in1, in2); }
 };
 
 // Parks a fighter where nothing can reach it, so a test can watch the other one alone.

@@ -4,9 +4,10 @@
 
 #include <memory>
 
-#include "app/run_state.h"
-#include "app/screens.h"
-#include "match/game.h"
+#include "run/run_state.h"
+#include "screens/game.h"
+#include "screens/menu.h"
+#include "screens/title.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scripted_platform.h"
 

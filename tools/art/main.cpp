@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/assets.h"
+#include "run/assets.h"
 #include "arena/catalogue.h"
 #include "tools/art/export.h"
 #include "tools/art/paint.h"

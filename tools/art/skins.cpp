@@ -4,7 +4,7 @@
 #include <array>
 #include <initializer_list>
 
-#include "app/assets.h"
+#include "run/assets.h"
 #include "tools/art/paint.h"
 
 namespace art {

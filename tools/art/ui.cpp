@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/assets.h"
+#include "run/assets.h"
 #include "arena/catalogue.h"
-#include "menu/layout.h"
+#include "screens/menu_layout.h"
 #include "tools/art/paint.h"
 
 namespace art {

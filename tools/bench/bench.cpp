@@ -14,20 +14,24 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <sstream>
 #include <vector>
 
-#include "app/assets.h"
-#include "sdl/presenter.h"
-#include "app/run_state.h"
-#include "app/screens.h"
 #include "arena/arena.h"
 #include "arena/catalogue.h"
-#include "match/game.h"
-#include "match/world.h"
-#include "menu/layout.h"
+#include "match/match.h"
+#include "run/assets.h"
+#include "run/run_state.h"
+#include "screens/controls.h"
+#include "screens/game.h"
+#include "screens/menu.h"
+#include "screens/menu_layout.h"
+#include "sdl/presenter.h"
+#include "tools/replay/replay.h"
 
 // ---- Counting decodes ---------------------------------------------------------------------
 
@@ -110,73 +114,53 @@ struct FixedDraw : RandomSource {
 struct BusyMatch {
   const MapEntry* map = nullptr;
   ThemeSlots theme;
-  SpawnPoint spawn1, spawn2;
-  std::vector<TileEntry> tiles;
-  SolidList solids;
-  Match match;
+  Match start, match;
   FixedDraw random;
-  int powerupCooldown = 1;
   Image canvas = windowFormatSurface(canvasW, canvasH);
   std::vector<std::pair<int, int>> openCells;  // canvas positions of cells with air around
 
-  explicit BusyMatch(const MapEntry& m, PictureCache& cache) : map(&m) {
-    resolveTheme(m.grid, theme, spawn1, spawn2, cache);
-    solids = buildArena(*m.grid, theme, tiles);
-    match.assets = &assets();
+  BusyMatch(const MapEntry& m, PictureCache& cache) : map(&m) {
+    resolveTheme(mapIndexOf(m.grid), theme, cache);
+    const Assets& a = assets();
+    start = newMatch(mapIndexOf(m.grid), theme, {a.characters[11], a.characters[37]}, matchPictures(a), random);
+    start.powerupTimer = 1;
     const Grid& g = *m.grid;
     for (int r = 1; r + 1 < gridRows - 1; ++r)
       for (int c = 0; c + 1 < gridColumns; ++c)
         if (g[r][c] == "0" && g[r][c + 1] == "0" && g[r + 1][c] == "0") openCells.emplace_back(c * tileSize, r * tileSize);
+    start.player2.facingRight = false;  // one fighter each way: both pictures are drawn
+    const MatchPictures& pictures = start.stage->pictures;
+    int k = 0;
+    for (int i = 0; i < 20; ++i, ++k) {
+      Bullet& b = start.bulletGroup.add(Bullet(pictures.bullet, i % 2 ? start.player2 : start.player1));
+      b.rect.x = cell(k).first + 7;
+      b.rect.y = cell(k).second + 7;
+    }
+    for (int i = 0; i < 5; ++i, ++k) {
+      Bomb& b = start.bombGroup.add(Bomb(pictures.bomb, i % 2 ? start.player2 : start.player1));
+      b.rect.x = cell(k).first + 4;
+      b.rect.y = cell(k).second + 3;
+    }
+    for (int i = 0; i < 10; ++i, ++k) {
+      Explosion& e = start.explosionGroup.add(
+          Explosion(cell(k).first + 4, cell(k).second + 3, i < 5 ? BombType::Small : BombType::Big));
+      e.timer = explosionLife - i;
+    }
     populate();
   }
 
   std::pair<int, int> cell(int k) const { return openCells[(size_t(k) * openCells.size() / 36) % openCells.size()]; }
 
-  void populate() {
-    const Assets& a = assets();
-    const double gravity = gravityOf(map->grid);
-    match.bulletGroup.clear();
-    match.bombGroup.clear();
-    match.explosionGroup.clear();
-    powerupCooldown = 1;
-    match.player1.emplace(spawn1, a.characters[11], a.pistolImg, solids, gravity);
-    match.player2.emplace(spawn2, a.characters[37], a.pistolImg, solids, gravity);
-    match.player2->flip = false;  // one fighter each way: both pictures are drawn
-    createPowerup(match, random);
-    int k = 0;
-    for (int i = 0; i < 20; ++i, ++k) {
-      auto& b = match.bulletGroup.add(std::make_shared<Bullet>(a.bulletImg, i % 2 ? *match.player2 : *match.player1));
-      b.rect.x = cell(k).first + 7;
-      b.rect.y = cell(k).second + 7;
-    }
-    for (int i = 0; i < 5; ++i, ++k) {
-      auto& b = match.bombGroup.add(std::make_shared<Bomb>(a.bombImg, i % 2 ? *match.player2 : *match.player1));
-      b.rect.x = cell(k).first + 4;
-      b.rect.y = cell(k).second + 3;
-    }
-    for (int i = 0; i < 10; ++i, ++k) {
-      const BombType kind = i < 5 ? BombType::Small : BombType::Big;
-      auto& e = match.explosionGroup.add(std::make_shared<Explosion>(
-          kind == BombType::Big ? a.explosionBigImg : a.explosionImg, cell(k).first + 4, cell(k).second + 3, kind));
-      e.timer = explosionLife - i;
-    }
-  }
+  void populate() { match = start; }
 
-  // The drawing of one match frame, in the match's order; no fighter is down, so no banner.
-  void draw() {
-    Match& w = match;
-    blit(theme.currentBackground, canvas, 0, 0);
-    drawArena(tiles, canvas);
-    drawActors(w, canvas);
-  }
+  // The drawing of one match frame; no fighter is down, so no banner.
+  void draw() { drawMatch(match, canvas); }
 
   // The updates of one match frame, in the match's order, with both fighters running,
   // jumping, shooting and throwing.
   void update() {
     static constexpr InputFlags in1{true, false, true, true, true}, in2{false, true, true, true, true};
-    Match& w = match;
-    powerupTimerStep(powerupCooldown, w, random);
-    updateActors(w, solids, in1, in2);
+    step(match, in1, in2, random);
   }
 };
 
@@ -191,7 +175,7 @@ void matchDraw(benchmark::State& state, const MapEntry* m) {
     b.draw();
     benchmark::ClobberMemory();
   }
-  state.counters["tiles"] = double(b.tiles.size());
+  state.counters["tiles"] = double(b.match.stage->tiles.size());
 }
 
 // The updates change the match (bullets fly off, bombs burst), so every frame starts from
@@ -205,7 +189,93 @@ void matchUpdates(benchmark::State& state, const MapEntry* m) {
     benchmark::ClobberMemory();
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  state.counters["solids"] = double(b.solids.size());
+  state.counters["solids"] = double(b.match.stage->solids.size());
+}
+
+// ---- Copying a match ----------------------------------------------------------------------
+
+// The frame of the committed replays with the most shots, bombs and explosions alive, as a
+// match and the flags its next update reads: what a look-ahead copies.
+struct BusiestReplayFrame {
+  Match match;
+  std::array<InputFlags, fighterCount> next;
+  std::string where;
+  size_t actors = 0;
+};
+
+BusiestReplayFrame busiestReplayFrame() {
+  BusiestReplayFrame best;
+  const std::string dir = std::string(PEBBLECLASH_SOURCE) + "/tests/replays/";
+  std::ifstream cases(dir + "cases");
+  std::string line;
+  while (std::getline(cases, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string name, word;
+    std::vector<std::string> args;
+    words >> name;
+    while (words >> word) args.push_back(word);
+    ReplayOptions o = parseArguments({args.begin(), args.end() - 1});
+    std::ifstream script(dir + args.back());
+    const std::vector<ScriptEvent> events = parseScript(script, args.back());
+    struct Draws : RandomSource {
+      std::vector<int> list;
+      size_t next = 0;
+      int uniform(int, int) override { return list[next++ % list.size()]; }
+    } draws;
+    draws.list = o.draws;
+    PictureCache cache;
+    ThemeSlots theme;
+    resolveTheme(o.map, theme, cache);
+    const Assets& a = assets();
+    Match m = newMatch(o.map, theme, {a.characters[size_t(o.skin1)], a.characters[size_t(o.skin2)]}, matchPictures(a), draws);
+    Controls controls;
+    size_t e = 0;
+    for (int f = 1; f <= o.frames; ++f) {
+      step(m, controls.flags(0), controls.flags(1), draws);
+      for (; e < events.size() && events[e].frame <= f; ++e) {
+        const ScriptEvent& ev = events[e];
+        if (ev.frame != f) continue;
+        controls.apply(eventOf(ev));
+      }
+      const size_t n = m.bulletGroup.size() + m.bombGroup.size() + m.explosionGroup.size();
+      if (n > best.actors) best = {m, {controls.flags(0), controls.flags(1)}, name + " frame " + std::to_string(f), n};
+    }
+  }
+  return best;
+}
+
+const BusiestReplayFrame& busiest() {
+  static const BusiestReplayFrame b = busiestReplayFrame();
+  return b;
+}
+
+void matchCopy(benchmark::State& state) {
+  const BusiestReplayFrame& b = busiest();
+  for (auto _ : state) {
+    Match copy = b.match;
+    // Escaping every group's storage keeps the compiler from eliding the allocations.
+    benchmark::DoNotOptimize(copy.bulletGroup.begin());
+    benchmark::DoNotOptimize(copy.bombGroup.begin());
+    benchmark::DoNotOptimize(copy.explosionGroup.begin());
+    benchmark::DoNotOptimize(copy.stage.get());
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(b.where + ", " + std::to_string(b.actors) + " actors");
+}
+
+// One update of that same frame; each starts from a fresh copy made outside the timing.
+void matchStepOfCopied(benchmark::State& state) {
+  const BusiestReplayFrame& b = busiest();
+  FixedDraw random;
+  for (auto _ : state) {
+    Match m = b.match;
+    const auto start = std::chrono::steady_clock::now();
+    endFrame(m, b.next[0], b.next[1]);
+    benchmark::ClobberMemory();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.SetLabel(b.where);
 }
 
 // ---- The menu -----------------------------------------------------------------------------
@@ -276,8 +346,7 @@ void resolveThemeOnly(benchmark::State& state) {
   const long before = pngDecodes;
   int j = 0;
   for (auto _ : state) {
-    s.currentMap = catalogue()[size_t(j++ % mapButtonCount)].grid;
-    resolveTheme(s.currentMap, s.theme, s.player1Spawn, s.player2Spawn, s.themePictures);
+    resolveTheme(j++ % mapButtonCount, s.theme, s.themePictures);
     benchmark::ClobberMemory();
   }
   state.counters["decodes"] = double(pngDecodes - before);
@@ -364,6 +433,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
           name == busiest ? 0.5 : 0);
     }
     for (const MapEntry& m : catalogue()) row(std::string("match updates, busy: ") + m.name, std::string("match/updates/") + m.name, 0.02);
+    if (const double c = seconds("match/copy"), u = seconds("match/update-of-copied"); c >= 0 && u > 0)
+      std::printf("%-44s %9.2f us %8.3fx %9s  %s\n", "match copy, vs one update of the same frame", c * 1e6, c / u,
+                  "<= 0.50x", c / u <= 0.5 ? "ok" : "MISSED");
     row("menu frame, own work (no present)", "menu/frame", 0.3);
     row("  of which resolveTheme", "menu/resolveTheme", 0);
     if (seconds("menu/frame") >= 0)
@@ -392,6 +464,11 @@ void registerAll() {
         ->UseManualTime()
         ->MinTime(0.02)  // rebuilding the match between frames costs more than the frame
         ->Unit(benchmark::kMicrosecond);
+  RegisterBenchmark("match/copy", matchCopy)->Unit(benchmark::kMicrosecond);
+  RegisterBenchmark("match/update-of-copied", matchStepOfCopied)
+      ->UseManualTime()
+      ->MinTime(0.02)
+      ->Unit(benchmark::kMicrosecond);
   RegisterBenchmark("menu/frame", menuFrame)->Unit(benchmark::kMicrosecond);
   RegisterBenchmark("menu/resolveTheme", resolveThemeOnly)->Unit(benchmark::kMicrosecond);
   RegisterBenchmark("startup/loadAssets", loadAssetsBench)->Unit(benchmark::kMillisecond);

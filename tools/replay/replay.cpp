@@ -7,54 +7,16 @@
 #include <memory>
 #include <sstream>
 
-#include "app/run_state.h"
-#include "app/screens.h"
 #include "arena/catalogue.h"
-#include "match/game.h"
-#include "match/powerup.h"
-#include "match/weapons.h"
-#include "menu/layout.h"
+#include "match/match.h"
+#include "run/run_state.h"
+#include "screens/controls.h"
+#include "screens/game.h"
+#include "screens/menu.h"
+#include "screens/menu_layout.h"
+#include "screens/title.h"
 
 namespace {
-
-struct KeyName {
-  const char* name;
-  int32_t key;
-};
-
-// The names scripts use for the match's keys: fighter 1's, then fighter 2's.
-constexpr KeyName keyNames[] = {
-    {"up", SDLK_UP}, {"right", SDLK_RIGHT}, {"left", SDLK_LEFT}, {"rctrl", SDLK_RCTRL}, {"down", SDLK_DOWN},
-    {"e", SDLK_e},   {"f", SDLK_f},         {"s", SDLK_s},       {"space", SDLK_SPACE}, {"d", SDLK_d},
-};
-
-struct PadName {
-  const char* name;
-  PadButton button;
-};
-
-// A controller's buttons in scripts, after "pad1:" or "pad2:".
-constexpr PadName padNames[] = {
-    {"south", PadButton::South},
-    {"east", PadButton::East},
-    {"west", PadButton::West},
-    {"north", PadButton::North},
-    {"back", PadButton::Back},
-    {"guide", PadButton::Guide},
-    {"start", PadButton::Start},
-    {"lshoulder", PadButton::LeftShoulder},
-    {"rshoulder", PadButton::RightShoulder},
-    {"dleft", PadButton::DpadLeft},
-    {"dright", PadButton::DpadRight},
-    {"dup", PadButton::DpadUp},
-    {"ddown", PadButton::DpadDown},
-    {"sleft", PadButton::StickLeft},
-    {"sright", PadButton::StickRight},
-    {"sup", PadButton::StickUp},
-    {"sdown", PadButton::StickDown},
-    {"ltrigger", PadButton::LeftTrigger},
-    {"rtrigger", PadButton::RightTrigger},
-};
 
 // "pad1:south" and the like; throws UsageError for a pad name that is not one.
 void parsePadButton(const std::string& where, const std::string& word, ScriptEvent& e) {
@@ -63,13 +25,13 @@ void parsePadButton(const std::string& where, const std::string& word, ScriptEve
   if (pad != "pad1" && pad != "pad2")
     throw UsageError(where + "unknown controller \"" + pad + "\" (controllers: pad1 pad2)");
   e.fighter = pad == "pad1" ? 0 : 1;
-  for (const PadName& p : padNames)
+  for (const PadButtonName& p : padButtonNames())
     if (button == p.name) {
       e.pad = p.button;
       return;
     }
   std::string names;
-  for (const PadName& p : padNames) names += std::string(names.empty() ? "" : " ") + p.name;
+  for (const PadButtonName& p : padButtonNames()) names += std::string(names.empty() ? "" : " ") + p.name;
   throw UsageError(where + "unknown controller button \"" + button + "\" (buttons: " + names + ")");
 }
 
@@ -111,49 +73,29 @@ Image scaledUp(const Image& canvas, int scale) {
   return big;
 }
 
-// Feeds the script to the match frame by frame and keeps the canvas of chosen frames.
-class ReplayPlatform : public Platform {
+// The power-up's kinds, taken from the list in turn.
+class ListedDraws : public RandomSource {
  public:
-  ReplayPlatform(const std::vector<ScriptEvent>& script, const std::vector<int>& draws,
-                 const std::vector<std::pair<int, std::string>>& snapshots, int scale)
-      : script_(script), draws_(draws), snapshots_(snapshots), scale_(scale) {}
-
-  int frame = 0;
-
-  std::vector<Event> drainEvents() override {
-    std::vector<Event> events;
-    while (next_ < script_.size() && script_[next_].frame <= frame) {
-      const ScriptEvent& e = script_[next_++];
-      if (e.frame != frame) continue;
-      if (e.fighter >= 0)
-        events.push_back({e.down ? Event::Kind::PadDown : Event::Kind::PadUp, 0, 0, e.fighter, e.pad});
-      else
-        events.push_back({e.down ? Event::Kind::KeyDown : Event::Kind::KeyUp, e.key, 0});
-    }
-    return events;
-  }
-  std::optional<CanvasPoint> mousePosition() override { return std::nullopt; }
-  void present(const Image& canvas) override { canvas_ = &canvas; }
-  void show() override {
-    for (const auto& [f, file] : snapshots_)
-      if (f == frame && canvas_) savePng(scaledUp(*canvas_, scale_), file);
-  }
-  void limitFrameRate(int) override {}
+  explicit ListedDraws(const std::vector<int>& draws) : draws_(draws) {}
   int uniform(int lo, int hi) override {
     const int d = draws_[drawn_++ % draws_.size()];
     return d < lo ? lo : d > hi ? hi : d;
   }
-  [[noreturn]] void quit() override { throw QuitRequested{}; }
 
  private:
-  const std::vector<ScriptEvent>& script_;
   const std::vector<int>& draws_;
-  const std::vector<std::pair<int, std::string>>& snapshots_;
-  int scale_;
-  size_t next_ = 0;
   size_t drawn_ = 0;
-  const Image* canvas_ = nullptr;
 };
+
+// The script's events of one frame, as the platform would deliver them in that frame's drain.
+std::vector<Event> eventsOf(const std::vector<ScriptEvent>& script, size_t& next, int frame) {
+  std::vector<Event> events;
+  while (next < script.size() && script[next].frame <= frame) {
+    const ScriptEvent& e = script[next++];
+    if (e.frame == frame) events.push_back(eventOf(e));
+  }
+  return events;
+}
 
 // Drives the title or the menu through the screen's own loop: one list of events and one
 // pointer position per frame, and the canvas of the last frame kept as the snapshot.
@@ -198,20 +140,22 @@ std::vector<StillPlatform::Frame> menuClicks(const ReplayOptions& o) {
           {on(player2Button(o.skin2)), {{Event::Kind::KeyDown, SDLK_KP_ENTER, 0}}}};
 }
 
-void traceFighter(std::ostream& out, const Player& p) {
-  out << ' ' << p.rect.x << ' ' << p.rect.y << ' ' << p.health << ' ' << (p.flip ? 1 : 0) << ' ' << p.pistolCooldown
-      << ' ' << p.bombCooldown;
-}
-
-void traceFrame(std::ostream& out, int frame, const Match& w) {
-  out << frame;
-  traceFighter(out, *w.player1);
-  traceFighter(out, *w.player2);
-  out << ' ' << w.bulletGroup.size() << ' ' << w.bombGroup.size() << ' ' << w.explosionGroup.size() << ' '
-      << w.powerup->rect.x << ' ' << powerupNames[static_cast<int>(powerupKindOf(*w.powerup, *w.assets))] << '\n';
+void traceFighter(std::ostream& out, const Fighter& f) {
+  out << ' ' << f.rect.x << ' ' << f.rect.y << ' ' << f.health << ' ' << (f.facingRight ? 1 : 0) << ' '
+      << f.pistolCooldown << ' ' << f.bombCooldown;
 }
 
 const char* bombTypeName(BombType t) { return t == BombType::Big ? "big" : "small"; }
+
+}  // namespace
+
+void traceFrame(std::ostream& out, int frame, const Match& w) {
+  out << frame;
+  traceFighter(out, w.player1);
+  traceFighter(out, w.player2);
+  out << ' ' << w.bulletGroup.size() << ' ' << w.bombGroup.size() << ' ' << w.explosionGroup.size() << ' '
+      << w.powerup.rect.x << ' ' << powerupNames[static_cast<int>(w.powerup.kind)] << '\n';
+}
 
 void traceActors(std::ostream& out, const Match& w) {
   for (size_t i = 0; i < w.bulletGroup.size(); ++i)
@@ -226,7 +170,10 @@ void traceActors(std::ostream& out, const Match& w) {
   }
 }
 
-}  // namespace
+Event eventOf(const ScriptEvent& e) {
+  if (e.fighter >= 0) return {e.down ? Event::Kind::PadDown : Event::Kind::PadUp, 0, 0, e.fighter, e.pad};
+  return {e.down ? Event::Kind::KeyDown : Event::Kind::KeyUp, e.key, 0};
+}
 
 ReplayOptions parseArguments(const std::vector<std::string>& args) {
   ReplayOptions o;
@@ -242,7 +189,9 @@ ReplayOptions parseArguments(const std::vector<std::string>& args) {
       if (!std::filesystem::is_directory(o.assets)) throw UsageError("--assets: no such folder \"" + o.assets + "\"");
     } else if (a == "--map") {
       const std::string& v = value();
-      if (!parseInt(v, o.map) || o.map > 7) throw UsageError("--map must be a map number 0-7, not \"" + v + "\"");
+      const int last = int(catalogue().size()) - 1;
+      if (!parseInt(v, o.map) || o.map > last)
+        throw UsageError("--map must be a map number 0-" + std::to_string(last) + ", not \"" + v + "\"");
     } else if (a == "--frames") {
       o.frames = positiveInt("--frames", value());
     } else if (a == "--draws") {
@@ -325,10 +274,12 @@ std::vector<ScriptEvent> parseScript(std::istream& in, const std::string& source
       events.push_back(e);
       continue;
     }
-    for (const KeyName& k : keyNames)
+    std::string names;
+    for (const KeyBinding& k : keyboardMap()) {
       if (key == k.name) e.key = k.key;
-    if (e.key == 0)
-      throw UsageError(where + "unknown key \"" + key + "\" (keys: up right left rctrl down e f s space d)");
+      names += std::string(names.empty() ? "" : " ") + k.name;
+    }
+    if (e.key == 0) throw UsageError(where + "unknown key \"" + key + "\" (keys: " + names + ")");
     events.push_back(e);
   }
   if (in.bad()) throw UsageError(source + ": cannot be read");
@@ -350,21 +301,27 @@ void runReplay(const ReplayOptions& options, const std::vector<ScriptEvent>& scr
     return;
   }
 
-  ReplayPlatform platform(script, options.draws, options.snapshots, options.scale);
-  auto s = std::make_unique<RunState>();
-  initRunState(*s, platform, assets, Image::opaque(canvasW, canvasH));
-  s->player1Img = s->assets.characters[options.skin1];
-  s->player2Img = s->assets.characters[options.skin2];
-  s->currentMap = catalogue()[options.map].grid;
-  resolveTheme(s->currentMap, s->theme, s->player1Spawn, s->player2Spawn, s->themePictures);
-  s->gameGenerated = false;
-
-  MatchState m;
+  ListedDraws random(options.draws);
+  PictureCache cache;
+  ThemeSlots theme;
+  resolveTheme(options.map, theme, cache);
+  Match match = newMatch(options.map, theme, {assets.characters.at(size_t(options.skin1)), assets.characters.at(size_t(options.skin2))},
+                         matchPictures(assets), random);
+  Controls controls;
+  Image canvas = Image::opaque(canvasW, canvasH);
+  size_t next = 0;
   for (int f = 1; f <= options.frames; ++f) {
-    platform.frame = f;
-    matchFrame(*s, m);
+    // The match screen's frame, less its window: Escape and Back are only keys here.
+    beginFrame(match, random);
+    for (const auto& [at, file] : options.snapshots)
+      if (at == f) {
+        drawMatch(match, canvas);
+        savePng(scaledUp(canvas, options.scale), file);
+      }
+    endFrame(match, controls.flags(0), controls.flags(1));
+    for (const Event& e : eventsOf(script, next, f)) controls.apply(e);
     if (options.quiet && f < options.frames) continue;
-    traceFrame(out, f, s->match);
-    if (options.actors) traceActors(out, s->match);
+    traceFrame(out, f, match);
+    if (options.actors) traceActors(out, match);
   }
 }

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/assets.h"
+#include "run/assets.h"
 #include "gfx/platform.h"
 
 // Bad input: the caller prints the message and exits with status 2, before any trace.
@@ -46,6 +46,17 @@ struct ScriptEvent {
   int fighter = -1;  // 0 or 1 for a controller's button, -1 for a key
   PadButton pad = PadButton::South;
 };
+
+struct Match;
+
+// One frame's trace line: "F x1 y1 health1 facing1 pistolCooldown1 bombCooldown1 x2 y2 ...
+// bullets bombs explosions powerupX powerupKind".
+void traceFrame(std::ostream& out, int frame, const Match& match);
+// One line per live bullet, bomb and explosion, in group order.
+void traceActors(std::ostream& out, const Match& match);
+
+// The event a platform would deliver for it.
+Event eventOf(const ScriptEvent& e);
 
 // Throws UsageError naming the first problem.
 ReplayOptions parseArguments(const std::vector<std::string>& args);

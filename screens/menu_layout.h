@@ -13,6 +13,7 @@ inline constexpr int skinsPerRow = 20;
 constexpr PixelRect mapButton(int j) { return {46 + 102 * (j % 4), 22 + 22 * (j / 4), 100, 20}; }
 constexpr PixelRect player1Button(int i) { return {38 + 22 * (i % skinsPerRow), 66 + 22 * (i / skinsPerRow), 20, 20}; }
 constexpr PixelRect player2Button(int i) { return {38 + 22 * (i % skinsPerRow), 132 + 22 * (i / skinsPerRow), 20, 20}; }
+constexpr PixelRect skinButton(int fighter, int i) { return fighter == 0 ? player1Button(i) : player2Button(i); }
 
 // The mark that shows a controller drives a fighter: in the left margin of that fighter's
 // block, under its big number. Empty on the menu picture, so the menu without controllers

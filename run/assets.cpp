@@ -1,4 +1,4 @@
-#include "app/assets.h"
+#include "run/assets.h"
 
 #include <functional>
 #include <utility>

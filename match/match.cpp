@@ -1,0 +1,118 @@
+#include "match/match.h"
+
+namespace {
+
+constexpr int bannerX = 140;
+constexpr int bannerSkinX1 = 184, bannerSkinX2 = 280, bannerSkinY = 12;
+
+std::shared_ptr<Stage> stageWith(double gravity, const std::array<Image, fighterCount>& skins,
+                                 const MatchPictures& pictures) {
+  auto stage = std::make_shared<Stage>();
+  stage->gravity = gravity;
+  stage->pictures = pictures;
+  stage->skins = skins;
+  for (int f = 0; f < fighterCount; ++f) stage->skinsMirrored[size_t(f)] = mirrored(skins[size_t(f)]);
+  stage->pistolMirrored = mirrored(pictures.pistol);
+  return stage;
+}
+
+void drawFighter(const Fighter& f, const Image& skin, const Image& skinMirrored, const Stage& stage, Image& canvas) {
+  if (f.facingRight) {
+    blit(skinMirrored, canvas, f.rect.x, f.rect.y);
+    blit(stage.pistolMirrored, canvas, f.rect.x + pistolOffset, f.rect.y);
+  } else {
+    blit(skin, canvas, f.rect.x, f.rect.y);
+    blit(stage.pictures.pistol, canvas, f.rect.x - pistolOffset, f.rect.y);
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<const Stage> makeStage(const Grid& grid, const ThemeSlots& theme, double gravity,
+                                       const std::array<Image, fighterCount>& skins, const MatchPictures& pictures) {
+  std::shared_ptr<Stage> stage = stageWith(gravity, skins, pictures);
+  stage->solids = buildArena(grid, theme, stage->tiles);
+  stage->background = theme.currentBackground;
+  return stage;
+}
+
+std::shared_ptr<const Stage> makeStage(SolidList solids, double gravity, const std::array<Image, fighterCount>& skins,
+                                       const MatchPictures& pictures) {
+  std::shared_ptr<Stage> stage = stageWith(gravity, skins, pictures);
+  stage->solids = std::move(solids);
+  return stage;
+}
+
+Match newMatch(std::shared_ptr<const Stage> stage, SpawnPoint spawn1, SpawnPoint spawn2, RandomSource& random) {
+  Match m;
+  m.player1 = Fighter(spawn1, stage->gravity);
+  m.player2 = Fighter(spawn2, stage->gravity);
+  m.stage = std::move(stage);
+  createPowerup(m, random);
+  m.powerupTimer = 0;
+  return m;
+}
+
+Match newMatch(int map, const ThemeSlots& theme, const std::array<Image, fighterCount>& skins,
+               const MatchPictures& pictures, RandomSource& random) {
+  const MapEntry& entry = catalogue().at(size_t(map));
+  return newMatch(makeStage(*entry.grid, theme, entry.gravity, skins, pictures), entry.player1Spawn,
+                  entry.player2Spawn, random);
+}
+
+Defeated defeated(const Match& match) {
+  if (match.player1.health <= 0) return Defeated::Player1;
+  if (match.player2.health <= 0) return Defeated::Player2;
+  return Defeated::None;
+}
+
+void beginFrame(Match& match, RandomSource& random) {
+  powerupTimerStep(match, random);
+  // Out of sight and out of reach of the power-up, for as long as it stays the defeated
+  // one: its updates go on from down there.
+  switch (defeated(match)) {
+    case Defeated::Player1: match.player1.rect = defeatedBox; break;
+    case Defeated::Player2: match.player2.rect = defeatedBox; break;
+    case Defeated::None: break;
+  }
+}
+
+void endFrame(Match& match, const InputFlags& in1, const InputFlags& in2) {
+  const SolidList& solids = match.stage->solids;
+  match.player1.update(in1, match);
+  match.player2.update(in2, match);
+  match.bulletGroup.updateAll(solids, match);
+  match.bombGroup.updateAll(solids, match);
+  match.explosionGroup.updateAll(match);
+}
+
+void step(Match& match, const InputFlags& in1, const InputFlags& in2, RandomSource& random) {
+  beginFrame(match, random);
+  endFrame(match, in1, in2);
+}
+
+void drawMatch(const Match& match, Image& canvas) {
+  const Stage& stage = *match.stage;
+  const MatchPictures& pictures = stage.pictures;
+  blit(stage.background, canvas, 0, 0);
+  drawArena(stage.tiles, canvas);
+
+  const Defeated down = defeated(match);
+  if (down != Defeated::None) {
+    const size_t winner = down == Defeated::Player1 ? 1 : 0;
+    blit(winner == 0 ? pictures.player1win : pictures.player2win, canvas, bannerX, 0);
+    blit(stage.skins[winner], canvas, bannerSkinX1, bannerSkinY);
+    blit(stage.skins[winner], canvas, bannerSkinX2, bannerSkinY);
+  }
+
+  match.bulletGroup.drawAll(canvas, [&](const Bullet&) -> const Image& { return pictures.bullet; });
+  match.bombGroup.drawAll(canvas, [&](const Bomb&) -> const Image& { return pictures.bomb; });
+  blit(pictures.powerups[size_t(match.powerup.kind)], canvas, match.powerup.rect.x, match.powerup.rect.y);
+  match.explosionGroup.drawAll(canvas, [&](const Explosion& e) -> const Image& {
+    return e.size == BombType::Big ? pictures.explosionBig : pictures.explosion;
+  });
+  drawFighter(match.player1, stage.skins[0], stage.skinsMirrored[0], stage, canvas);
+  drawFighter(match.player2, stage.skins[1], stage.skinsMirrored[1], stage, canvas);
+  for (const Fighter* f : {&match.player1, &match.player2})
+    fillRect(canvas, healthBarRect(*f), healthBarColour(f->health));
+}

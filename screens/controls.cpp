@@ -1,0 +1,92 @@
+#include "screens/controls.h"
+
+#include <SDL_keycode.h>
+
+namespace {
+
+constexpr KeyBinding keys[] = {
+    {SDLK_UP, "up", 0, &InputFlags::jumping},
+    {SDLK_RIGHT, "right", 0, &InputFlags::right},
+    {SDLK_LEFT, "left", 0, &InputFlags::left},
+    {SDLK_RCTRL, "rctrl", 0, &InputFlags::shooting},
+    {SDLK_DOWN, "down", 0, &InputFlags::throwing},
+    {SDLK_e, "e", 1, &InputFlags::jumping},
+    {SDLK_f, "f", 1, &InputFlags::right},
+    {SDLK_s, "s", 1, &InputFlags::left},
+    {SDLK_SPACE, "space", 1, &InputFlags::shooting},
+    {SDLK_d, "d", 1, &InputFlags::throwing},
+};
+
+constexpr PadButtonName padNames[] = {
+    {"south", PadButton::South},
+    {"east", PadButton::East},
+    {"west", PadButton::West},
+    {"north", PadButton::North},
+    {"back", PadButton::Back},
+    {"guide", PadButton::Guide},
+    {"start", PadButton::Start},
+    {"lshoulder", PadButton::LeftShoulder},
+    {"rshoulder", PadButton::RightShoulder},
+    {"dleft", PadButton::DpadLeft},
+    {"dright", PadButton::DpadRight},
+    {"dup", PadButton::DpadUp},
+    {"ddown", PadButton::DpadDown},
+    {"sleft", PadButton::StickLeft},
+    {"sright", PadButton::StickRight},
+    {"sup", PadButton::StickUp},
+    {"sdown", PadButton::StickDown},
+    {"ltrigger", PadButton::LeftTrigger},
+    {"rtrigger", PadButton::RightTrigger},
+};
+static_assert(std::size(padNames) == padButtonCount);
+
+struct PadBinding {
+  PadButton button;
+  bool InputFlags::*flag;
+};
+
+// A controller drives its own fighter; two of its buttons may hold one flag.
+constexpr PadBinding padMap[] = {
+    {PadButton::StickLeft, &InputFlags::left},
+    {PadButton::DpadLeft, &InputFlags::left},
+    {PadButton::StickRight, &InputFlags::right},
+    {PadButton::DpadRight, &InputFlags::right},
+    {PadButton::South, &InputFlags::jumping},
+    {PadButton::West, &InputFlags::shooting},
+    {PadButton::RightTrigger, &InputFlags::shooting},
+    {PadButton::East, &InputFlags::throwing},
+    {PadButton::LeftTrigger, &InputFlags::throwing},
+};
+
+}  // namespace
+
+std::span<const KeyBinding> keyboardMap() { return keys; }
+
+const KeyBinding* keyBindingFor(int32_t key) {
+  for (const KeyBinding& b : keys)
+    if (b.key == key) return &b;
+  return nullptr;
+}
+
+std::span<const PadButtonName> padButtonNames() { return padNames; }
+
+InputFlags padFlags(const PadHeld& held) {
+  InputFlags in;
+  for (const PadBinding& b : padMap)
+    if (held.has(b.button)) in.*b.flag = true;
+  return in;
+}
+
+void Controls::apply(const Event& e) {
+  switch (e.kind) {
+    case Event::Kind::KeyDown:
+    case Event::Kind::KeyUp:
+      if (const KeyBinding* b = keyBindingFor(e.key)) keys[size_t(b->fighter)].*(b->flag) = e.kind == Event::Kind::KeyDown;
+      break;
+    case Event::Kind::PadDown:
+    case Event::Kind::PadUp: pads.at(size_t(e.fighter)).set(e.pad, e.kind == Event::Kind::PadDown); break;
+    default: break;
+  }
+}
+
+InputFlags Controls::flags(int fighter) const { return keys[size_t(fighter)] | padFlags(pads[size_t(fighter)]); }

@@ -1,0 +1,31 @@
+// The match screen: the selected map and skins fought out frame by frame until Escape (or
+// a controller's Back or Guide). The screen sequence runs it after every menu.
+#pragma once
+
+#include "match/match.h"
+#include "run/assets.h"
+#include "screens/controls.h"
+
+struct RunState;
+
+// The pictures of the asset table that a match is drawn with.
+MatchPictures matchPictures(const Assets& assets);
+
+// A fresh match of the run's selection, in the theme the menu resolved.
+Match selectedMatch(const RunState& run);
+
+struct MatchScreen {
+  RunState& run;
+  Match match;
+  Controls controls;
+
+  // Sets the match up: fresh fighters, empty groups, the first power-up, nothing held.
+  explicit MatchScreen(RunState& run);
+  // One frame: the first half of the step, the picture, the second half, then the events;
+  // input read now first acts in the next frame's updates. Returns false once Escape was
+  // pressed in it; that frame still handles every event and shows its picture.
+  bool frame();
+};
+
+// Frames of the match, each paced to framesPerSecond, until Escape.
+void game(RunState& run);

@@ -1,0 +1,133 @@
+#include "screens/menu.h"
+
+#include <SDL_keycode.h>
+
+#include <iterator>
+#include <utility>
+#include <vector>
+
+#include "run/run_state.h"
+#include "screens/menu_layout.h"
+
+namespace {
+
+// A controller's steps: its fighter's skin frame over the 20 x 3 grid, and, on fighter 1's
+// controller only, the map frame through the eight maps in reading order. Frames wrap
+// around at the edges, so every button is a few presses away.
+struct PadMove {
+  PadButton button;
+  int dx, dy;
+  bool map;
+};
+
+constexpr PadMove padMoves[] = {
+    {PadButton::DpadLeft, -1, 0, false},     {PadButton::StickLeft, -1, 0, false},
+    {PadButton::DpadRight, 1, 0, false},     {PadButton::StickRight, 1, 0, false},
+    {PadButton::DpadUp, 0, -1, false},       {PadButton::StickUp, 0, -1, false},
+    {PadButton::DpadDown, 0, 1, false},      {PadButton::StickDown, 0, 1, false},
+    {PadButton::LeftShoulder, -1, 0, true},  {PadButton::RightShoulder, 1, 0, true},
+};
+static_assert(std::size(padMoves) == padMoveCount);
+
+// A held move repeats after this many frames, then every padRepeatPeriod frames.
+constexpr int padRepeatDelay = 20;
+constexpr int padRepeatPeriod = 6;
+
+// Which of padMoves an event's button is, or -1 when it moves nothing for its fighter.
+int padMoveFor(const Event& e) {
+  for (int k = 0; k < padMoveCount; ++k)
+    if (padMoves[k].button == e.pad && (!padMoves[k].map || e.fighter == 0)) return k;
+  return -1;
+}
+
+int wrap(int v, int n) { return ((v % n) + n) % n; }
+
+void applyMove(Selection& sel, int fighter, const PadMove& m) {
+  if (m.map) {
+    sel.map = wrap(sel.map + m.dx, mapButtonCount);
+    return;
+  }
+  const int i = sel.skins[size_t(fighter)];
+  const int rows = skinButtonCount / skinsPerRow;
+  const int column = wrap(i % skinsPerRow + m.dx, skinsPerRow), row = wrap(i / skinsPerRow + m.dy, rows);
+  sel.skins[size_t(fighter)] = row * skinsPerRow + column;
+}
+
+// What a click at a canvas point selects: every button under it, as the buttons do not
+// overlap.
+void click(RunState& s, CanvasPoint p, bool& leave) {
+  if (containsPoint(buttonQuit, p.x, p.y)) s.platform->quit();
+  if (containsPoint(buttonStart, p.x, p.y)) leave = true;
+  for (int j = 0; j < mapButtonCount; ++j)
+    if (containsPoint(mapButton(j), p.x, p.y)) s.selection.map = j;
+  for (int i = 0; i < skinButtonCount; ++i)
+    for (int f = 0; f < fighterCount; ++f)
+      if (containsPoint(skinButton(f, i), p.x, p.y)) s.selection.skins[size_t(f)] = i;
+}
+
+}  // namespace
+
+MenuScreen::MenuScreen(RunState& run) : run_(run) {
+  for (auto& moves : held_) moves.fill(-1);
+}
+
+bool MenuScreen::frame() {
+  RunState& s = run_;
+  Platform& platform = *s.platform;
+  bool leave = false;
+
+  // The pointer is sampled before the events, so a click is tested where the pointer
+  // stood at the start of the frame.
+  bool clicked = false;
+  std::vector<std::pair<int, int>> pressed;  // fighter, move
+  const std::optional<CanvasPoint> mouse = platform.mousePosition();
+  for (const Event& e : platform.drainEvents()) {
+    if (e.kind == Event::Kind::Quit) platform.quit();
+    if (e.kind == Event::Kind::KeyDown && e.key == SDLK_KP_ENTER) leave = true;
+    if (e.kind == Event::Kind::MouseDown && e.button == 1) clicked = true;
+    if (e.kind == Event::Kind::PadDown && e.pad == PadButton::Start) leave = true;
+    if (e.kind != Event::Kind::PadDown && e.kind != Event::Kind::PadUp) continue;
+    const int move = padMoveFor(e);
+    if (move < 0) continue;
+    const bool down = e.kind == Event::Kind::PadDown;
+    if (down) pressed.emplace_back(e.fighter, move);
+    held_.at(size_t(e.fighter))[size_t(move)] = down ? 0 : -1;
+  }
+  if (clicked && mouse) click(s, *mouse, leave);
+
+  // One step per press, in the frame the press arrives, as a click acts; then the repeats
+  // of moves held from earlier frames.
+  for (const auto& [fighter, move] : pressed) applyMove(s.selection, fighter, padMoves[move]);
+  for (int f = 0; f < fighterCount; ++f)
+    for (int k = 0; k < padMoveCount; ++k) {
+      int& frames = held_[size_t(f)][size_t(k)];
+      if (frames < 0) continue;
+      if (frames >= padRepeatDelay && (frames - padRepeatDelay) % padRepeatPeriod == 0)
+        applyMove(s.selection, f, padMoves[k]);
+      ++frames;
+    }
+
+  resolveTheme(s.selection.map, s.theme, s.themePictures);
+
+  blit(s.assets.menuImg, s.canvas, 0, 0);
+  const PixelRect mapFrame = mapButton(s.selection.map);
+  blit(s.assets.selectorLongImg, s.canvas, mapFrame.x, mapFrame.y);
+  for (int f = 0; f < fighterCount; ++f) {
+    const PixelRect skinFrame = skinButton(f, s.selection.skins[size_t(f)]);
+    blit(s.assets.selectorShortImg, s.canvas, skinFrame.x, skinFrame.y);
+  }
+  for (int f = 0; f < fighterCount; ++f)
+    if (platform.padConnected(f)) blit(s.assets.padMarkImg, s.canvas, padMark(f).x, padMark(f).y);
+  platform.present(s.canvas);
+  platform.show();
+  return !leave;
+}
+
+void menu(RunState& run) {
+  MenuScreen screen(run);
+  bool more = true;
+  while (more) {
+    more = screen.frame();
+    run.platform->limitFrameRate(framesPerSecond);
+  }
+}

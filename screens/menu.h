@@ -1,0 +1,31 @@
+// The selection menu: the mouse or each fighter's controller picks a map and a skin; Start
+// or keypad Enter begins the match, the X button or a window-close request ends the run.
+// The screen sequence runs it between matches; it writes the run's selection and theme.
+#pragma once
+
+#include <array>
+
+#include "gfx/platform.h"
+
+struct RunState;
+
+// A controller's steps through the buttons, as many as there are kinds of step.
+inline constexpr int padMoveCount = 10;
+
+class MenuScreen {
+ public:
+  explicit MenuScreen(RunState& run);
+  // One frame: events, selection, theme, picture. Returns false once Start was chosen; the
+  // frame that chose it is still drawn and shown.
+  bool frame();
+
+ private:
+  RunState& run_;
+  // Per controller and move: the frames since its button went down (0 in the press's own
+  // frame), or -1 while it is up. Each held button repeats on its own. A button held on
+  // the way in (from the match, say) moves nothing until pressed anew.
+  std::array<std::array<int, padMoveCount>, fighterCount> held_;
+};
+
+// Frames of the menu, each paced to framesPerSecond, until Start is chosen.
+void menu(RunState& run);
