@@ -31,7 +31,8 @@ inline constexpr int canvasW = 480;
 inline constexpr int canvasH = 256;
 
 struct Event {
-  enum class Kind { Quit, KeyDown, KeyUp, MouseDown, PadDown, PadUp };
+  // FocusLost follows the key-ups of every key held as the window lost the focus.
+  enum class Kind { Quit, KeyDown, KeyUp, MouseDown, PadDown, PadUp, FocusLost };
   Kind kind = Kind::Quit;
   int32_t key = 0;  // SDL key code, for KeyDown and KeyUp
   int button = 0;   // mouse button number, for MouseDown (1 is the left button)
@@ -77,6 +78,10 @@ class Platform : public RandomSource {
   // Whether a controller drives fighter 0 or 1 right now. A controller that is unplugged
   // first sends a PadUp for everything it held.
   virtual bool padConnected(int /*fighter*/) const { return false; }
+  // Whether a controller is plugged in that waits for a fighter to come free.
+  virtual bool padWaiting() const { return false; }
   // Shakes the controller of that fighter, if it has one that can: strength 0 to 1.
   virtual void rumble(int /*fighter*/, double /*strength*/, int /*ms*/) {}
+  // Shows or hides the mouse pointer over the window: a match has no use for it.
+  virtual void showPointer(bool /*shown*/) {}
 };

@@ -60,21 +60,27 @@ Match newMatch(int map, const ThemeSlots& theme, const std::array<Image, fighter
                   entry.player2Spawn, random);
 }
 
-Defeated defeated(const Match& match) {
-  if (match.player1.health <= 0) return Defeated::Player1;
-  if (match.player2.health <= 0) return Defeated::Player2;
-  return Defeated::None;
+bool lost(Result result, int fighter) {
+  return result == Result::Draw || result == (fighter == 0 ? Result::Player2Won : Result::Player1Won);
+}
+
+bool tagsShown(const Match& match) {
+  return match.frames <= tagFrames || match.stage->skins[0] == match.stage->skins[1];
 }
 
 void beginFrame(Match& match, RandomSource& random) {
+  ++match.frames;
   powerupTimerStep(match, random);
-  // Out of sight and out of reach of the power-up, for as long as it stays the defeated
-  // one: its updates go on from down there.
-  switch (defeated(match)) {
-    case Defeated::Player1: match.player1.rect = defeatedBox; break;
-    case Defeated::Player2: match.player2.rect = defeatedBox; break;
-    case Defeated::None: break;
+  if (match.result == Result::None) {
+    const bool down1 = match.player1.health <= 0, down2 = match.player2.health <= 0;
+    if (down1 && down2) match.result = Result::Draw;
+    else if (down1) match.result = Result::Player2Won;
+    else if (down2) match.result = Result::Player1Won;
   }
+  // Out of sight and out of reach of the power-up for the rest of the match: the loser's
+  // updates go on from down there.
+  if (lost(match.result, 0)) match.player1.rect = defeatedBox;
+  if (lost(match.result, 1)) match.player2.rect = defeatedBox;
 }
 
 void endFrame(Match& match, const InputFlags& in1, const InputFlags& in2) {
@@ -97,12 +103,21 @@ void drawMatch(const Match& match, Image& canvas) {
   blit(stage.background, canvas, 0, 0);
   drawArena(stage.tiles, canvas);
 
-  const Defeated down = defeated(match);
-  if (down != Defeated::None) {
-    const size_t winner = down == Defeated::Player1 ? 1 : 0;
-    blit(winner == 0 ? pictures.player1win : pictures.player2win, canvas, bannerX, 0);
-    blit(stage.skins[winner], canvas, bannerSkinX1, bannerSkinY);
-    blit(stage.skins[winner], canvas, bannerSkinX2, bannerSkinY);
+  switch (match.result) {
+    case Result::None: break;
+    case Result::Player1Won:
+    case Result::Player2Won: {
+      const size_t winner = match.result == Result::Player1Won ? 0 : 1;
+      blit(winner == 0 ? pictures.player1win : pictures.player2win, canvas, bannerX, 0);
+      blit(stage.skins[winner], canvas, bannerSkinX1, bannerSkinY);
+      blit(stage.skins[winner], canvas, bannerSkinX2, bannerSkinY);
+      break;
+    }
+    case Result::Draw:
+      blit(pictures.drawBanner, canvas, bannerX, 0);
+      blit(stage.skins[0], canvas, bannerSkinX1, bannerSkinY);
+      blit(stage.skins[1], canvas, bannerSkinX2, bannerSkinY);
+      break;
   }
 
   match.bulletGroup.drawAll(canvas, [&](const Bullet&) -> const Image& { return pictures.bullet; });
@@ -115,4 +130,14 @@ void drawMatch(const Match& match, Image& canvas) {
   drawFighter(match.player2, stage.skins[1], stage.skinsMirrored[1], stage, canvas);
   for (const Fighter* f : {&match.player1, &match.player2})
     fillRect(canvas, healthBarRect(*f), healthBarColour(f->health));
+  if (tagsShown(match)) {
+    for (int i = 0; i < fighterCount; ++i) {
+      const Fighter& f = i == 0 ? match.player1 : match.player2;
+      const Image& tag = pictures.tags[size_t(i)];
+      if (tag.empty()) continue;
+      // Centred over the box, a pixel clear of the bar.
+      const PixelRect bar = healthBarRect(f);
+      blit(tag, canvas, f.rect.x + (fighterSize - tag.width()) / 2, bar.y - 1 - tag.height());
+    }
+  }
 }

@@ -22,7 +22,8 @@
 struct MatchPictures {
   Image pistol, bullet, bomb, explosion, explosionBig;
   std::array<Image, powerupKindCount> powerups;  // in PowerupKind order
-  Image player1win, player2win;                  // the banners
+  Image player1win, player2win, drawBanner;      // the banners
+  std::array<Image, fighterCount> tags;          // "P1" and "P2", in each player's colour
 };
 
 // What a match is played on and with, fixed at set-up: every copy of the match shares it,
@@ -41,12 +42,21 @@ struct Stage {
 
 // A defeated fighter's box is parked here, below the canvas's left edge.
 inline constexpr PixelRect defeatedBox{-64, 256, fighterSize, fighterSize};
+// For so many frames from the start each fighter carries its tag, so the players can tell
+// who is who; for the whole match when both wear the same skin.
+inline constexpr int tagFrames = 2 * framesPerSecond;
+
+// How the match came out. Set once, in the first frame that finds a fighter down, and never
+// changed after: a winner who falls or is shot later is still the winner.
+enum class Result { None, Player1Won, Player2Won, Draw };
 
 struct Match {
   std::shared_ptr<const Stage> stage;
   Fighter player1, player2;
   Powerup powerup;
   int powerupTimer = 0;  // frames since the current power-up was made
+  int frames = 0;        // frames begun since set-up
+  Result result = Result::None;
   ActorGroup<Bullet> bulletGroup;
   ActorGroup<Bomb> bombGroup;
   ActorGroup<Explosion> explosionGroup;
@@ -68,20 +78,20 @@ Match newMatch(int map, const ThemeSlots& theme, const std::array<Image, fighter
                const MatchPictures& pictures, RandomSource& random);
 
 // One frame is two halves with the frame's picture drawn between them, so that the picture
-// shows the world before the frame's updates. The first half runs the power-up timer and
-// parks a defeated fighter; the second runs the updates: fighter 1, fighter 2, bullets,
-// bombs, explosions.
+// shows the world before the frame's updates. The first half runs the power-up timer,
+// settles the result and parks the loser (both fighters for a draw); the second runs the
+// updates: fighter 1, fighter 2, bullets, bombs, explosions.
 void beginFrame(Match& match, RandomSource& random);
 void endFrame(Match& match, const InputFlags& in1, const InputFlags& in2);
 // Both halves, for whoever does not draw (a look-ahead, a league).
 void step(Match& match, const InputFlags& in1, const InputFlags& in2, RandomSource& random);
 
-// Which fighter the banner names, or none while both still stand. Fighter 1 is tested
-// first: whenever it is down, fighter 2 is shown as the winner, whatever fighter 2's own
-// health.
-enum class Defeated { None, Player1, Player2 };
-Defeated defeated(const Match& match);
+// Whether the result has the fighter (0 or 1) lost.
+bool lost(Result result, int fighter);
+// Whether the fighters carry their tags in this frame's picture.
+bool tagsShown(const Match& match);
 
 // The whole picture of the match: background, tiles, the banner, shots, bombs, the
-// power-up, explosions, both fighters, then both health bars. Reads the match only.
+// power-up, explosions, both fighters, both health bars, then the tags. Reads the match
+// only.
 void drawMatch(const Match& match, Image& canvas);

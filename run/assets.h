@@ -23,12 +23,20 @@ inline constexpr std::array<std::string_view, 60> rosterNames = {
 // "characters/character<Name>.png"
 std::string rosterPath(size_t index);
 
+inline constexpr int tallyGlyphs = 11;
+
 struct Assets {
   Image titleImg, menuImg, selectorLongImg, selectorShortImg, player1win, player2win;
   Image pistolImg, bulletImg, bombImg, explosionImg, explosionBigImg;
   std::vector<Image> characters;  // the roster; characters[0] is characterDefault
   Image powerupPistol, powerupBomb, powerupSpeed, powerupHealth;
   Image padMarkImg;  // beside a fighter's name in the menu while a controller drives it
+  // The pictures the first matches of a new player need: who is who, a draw, how to go on,
+  // the tally, the pause and the quit question.
+  Image drawBannerImg, bannerHintImg, pausedImg, quitImg, padWaitImg;
+  std::array<Image, 2> tagImgs;  // fighter 1's, fighter 2's
+  // The tally's glyphs, "0" to "9" then a dash, cut from one strip of equal cells.
+  std::array<Image, tallyGlyphs> digitImgs;
 };
 
 // Every file of the asset table in loading order (the roster in the middle, as loaded).

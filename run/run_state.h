@@ -28,6 +28,8 @@ struct RunState {
   ThemeSlots theme;
   PictureCache themePictures;
   bool launched = false;  // the title has been left; it never shows again
+  // Matches won by each fighter this run; a draw counts for neither.
+  std::array<int, fighterCount> wins{};
 };
 
 void initRunState(RunState& s, Platform& platform, Assets assets, Image canvas);

@@ -10,12 +10,14 @@ constexpr KeyBinding keys[] = {
     {SDLK_LEFT, "left", 0, &InputFlags::left},
     {SDLK_RCTRL, "rctrl", 0, &InputFlags::shooting},
     {SDLK_DOWN, "down", 0, &InputFlags::throwing},
+    {SDLK_RSHIFT, "rshift", 0, &InputFlags::shooting},
     {SDLK_e, "e", 1, &InputFlags::jumping},
     {SDLK_f, "f", 1, &InputFlags::right},
     {SDLK_s, "s", 1, &InputFlags::left},
     {SDLK_SPACE, "space", 1, &InputFlags::shooting},
     {SDLK_d, "d", 1, &InputFlags::throwing},
 };
+static_assert(std::size(keys) <= 32);
 
 constexpr PadButtonName padNames[] = {
     {"south", PadButton::South},
@@ -81,7 +83,13 @@ void Controls::apply(const Event& e) {
   switch (e.kind) {
     case Event::Kind::KeyDown:
     case Event::Kind::KeyUp:
-      if (const KeyBinding* b = keyBindingFor(e.key)) keys[size_t(b->fighter)].*(b->flag) = e.kind == Event::Kind::KeyDown;
+      for (size_t i = 0; i < std::size(keys); ++i) {
+        if (keys[i].key != e.key) continue;
+        if (e.kind == Event::Kind::KeyDown)
+          keysHeld |= uint32_t{1} << i;
+        else
+          keysHeld &= ~(uint32_t{1} << i);
+      }
       break;
     case Event::Kind::PadDown:
     case Event::Kind::PadUp: pads.at(size_t(e.fighter)).set(e.pad, e.kind == Event::Kind::PadDown); break;
@@ -89,4 +97,9 @@ void Controls::apply(const Event& e) {
   }
 }
 
-InputFlags Controls::flags(int fighter) const { return keys[size_t(fighter)] | padFlags(pads[size_t(fighter)]); }
+InputFlags Controls::flags(int fighter) const {
+  InputFlags in = padFlags(pads[size_t(fighter)]);
+  for (size_t i = 0; i < std::size(keys); ++i)
+    if (keys[i].fighter == fighter && (keysHeld >> i & 1)) in.*(keys[i].flag) = true;
+  return in;
+}

@@ -16,7 +16,8 @@ struct KeyBinding {
   int fighter;       // 0 or 1
   bool InputFlags::*flag;
 };
-// Fighter 1's keys, then fighter 2's.
+// Fighter 1's keys, then fighter 2's. Two keys may hold one flag (Right Ctrl and Right
+// Shift both shoot for fighter 1, for keyboards without a Right Ctrl).
 std::span<const KeyBinding> keyboardMap();
 // The binding of a key, or nullptr for keys the fighters do not use.
 const KeyBinding* keyBindingFor(int32_t key);
@@ -46,7 +47,7 @@ InputFlags padFlags(const PadHeld& held);
 // A fresh one holds nothing: a key held through a match's set-up counts only once it is
 // released and pressed again.
 struct Controls {
-  std::array<InputFlags, fighterCount> keys{};
+  uint32_t keysHeld = 0;  // one bit per entry of keyboardMap()
   std::array<PadHeld, fighterCount> pads{};
 
   // A key or a controller button going down or up; every other event changes nothing.

@@ -2,7 +2,11 @@
 
 #include <SDL_keycode.h>
 
+#include <string>
+#include <vector>
+
 #include "run/run_state.h"
+#include "screens/overlay.h"
 
 namespace {
 
@@ -10,6 +14,39 @@ namespace {
 bool leavesMatch(const Event& e) {
   if (e.kind == Event::Kind::KeyDown) return e.key == SDLK_ESCAPE;
   return e.kind == Event::Kind::PadDown && (e.pad == PadButton::Back || e.pad == PadButton::Guide);
+}
+
+// P, Pause, or Start on a controller while the fight is on; once the banner is up a
+// controller's Start asks for the rematch instead.
+bool togglesPause(const Event& e, bool decided) {
+  if (e.kind == Event::Kind::KeyDown) return e.key == SDLK_p || e.key == SDLK_PAUSE;
+  return e.kind == Event::Kind::PadDown && e.pad == PadButton::Start && !decided;
+}
+
+bool asksForRematch(const Event& e) {
+  if (e.kind == Event::Kind::KeyDown) return e.key == SDLK_RETURN || e.key == SDLK_KP_ENTER;
+  return e.kind == Event::Kind::PadDown && e.pad == PadButton::Start;
+}
+
+// Under the banner: the tally, "3 - 2", then how to go on.
+constexpr int tallyY = 42;
+constexpr int hintGap = 2;
+
+// The tally in the digit glyphs, centred: fighter 1's wins, a dash, fighter 2's.
+void drawTally(const Assets& a, const std::array<int, fighterCount>& wins, Image& canvas) {
+  const std::string text = std::to_string(wins[0]) + "-" + std::to_string(wins[1]);
+  std::vector<const Image*> glyphs;
+  int w = 0;
+  for (char c : text) {
+    glyphs.push_back(&a.digitImgs[size_t(c == '-' ? 10 : c - '0')]);
+    w += glyphs.back()->width();
+  }
+  int x = (canvasW - w) / 2;
+  for (const Image* g : glyphs) {
+    if (g->empty()) return;
+    blit(*g, canvas, x, tallyY);
+    x += g->width();
+  }
 }
 
 struct Rumble {
@@ -35,7 +72,9 @@ MatchPictures matchPictures(const Assets& a) {
           a.explosionBigImg,
           {a.powerupPistol, a.powerupBomb, a.powerupSpeed, a.powerupHealth},
           a.player1win,
-          a.player2win};
+          a.player2win,
+          a.drawBannerImg,
+          a.tagImgs};
 }
 
 Match selectedMatch(const RunState& run) {
@@ -45,28 +84,55 @@ Match selectedMatch(const RunState& run) {
   return newMatch(sel.map, run.theme, skins, matchPictures(run.assets), *run.platform);
 }
 
-MatchScreen::MatchScreen(RunState& r) : run(r), match(selectedMatch(r)) {}
+MatchScreen::MatchScreen(RunState& r) : run(r), match(selectedMatch(r)) { r.platform->showPointer(false); }
 
 bool MatchScreen::frame() {
   Platform& platform = *run.platform;
-  beginFrame(match, platform);
+  if (!paused) {
+    const Result before = match.result;
+    beginFrame(match, platform);
+    if (before == Result::None && match.result == Result::Player1Won) ++run.wins[0];
+    if (before == Result::None && match.result == Result::Player2Won) ++run.wins[1];
+  }
   drawMatch(match, run.canvas);
+  if (match.result != Result::None) {
+    drawTally(run.assets, run.wins, run.canvas);
+    const Image& hint = run.assets.bannerHintImg;
+    if (!hint.empty())
+      blit(hint, run.canvas, (canvasW - hint.width()) / 2, tallyY + run.assets.digitImgs[0].height() + hintGap);
+  }
+  if (paused) {
+    dimCanvas(run.canvas);
+    drawCentred(run.assets.pausedImg, run.canvas);
+  }
   // The shown frame is the world before this frame's updates.
   platform.present(run.canvas);
 
-  const int health1 = match.player1.health, health2 = match.player2.health;
-  endFrame(match, controls.flags(0), controls.flags(1));
-  rumbleOnHarm(platform, 0, health1, match.player1.health);
-  rumbleOnHarm(platform, 1, health2, match.player2.health);
+  if (!paused) {
+    const int health1 = match.player1.health, health2 = match.player2.health;
+    endFrame(match, controls.flags(0), controls.flags(1));
+    rumbleOnHarm(platform, 0, health1, match.player1.health);
+    rumbleOnHarm(platform, 1, health2, match.player2.health);
+  }
 
-  // Every pending event is handled, also those after an Escape.
-  bool leave = false;
+  // Every pending event is handled, also those after an Escape; keys and buttons set the
+  // held flags during a pause too.
+  bool leave = false, rematch = false;
+  const bool decided = match.result != Result::None;
   for (const Event& e : platform.drainEvents()) {
     if (e.kind == Event::Kind::Quit) platform.quit();
     controls.apply(e);
     if (leavesMatch(e)) leave = true;
+    if (togglesPause(e, decided)) paused = !paused;
+    if (e.kind == Event::Kind::FocusLost) paused = true;
+    if (decided && asksForRematch(e)) rematch = true;
   }
   platform.show();
+  if (rematch && !leave) {
+    match = selectedMatch(run);
+    controls = {};
+    paused = false;
+  }
   return !leave;
 }
 

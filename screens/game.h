@@ -1,5 +1,6 @@
 // The match screen: the selected map and skins fought out frame by frame until Escape (or
-// a controller's Back or Guide). The screen sequence runs it after every menu.
+// a controller's Back or Guide), with a pause, and a rematch once the banner is up. The
+// screen sequence runs it after every menu.
 #pragma once
 
 #include "match/match.h"
@@ -18,12 +19,15 @@ struct MatchScreen {
   RunState& run;
   Match match;
   Controls controls;
+  // A paused match runs no step; what is held when it goes on is what acts.
+  bool paused = false;
 
   // Sets the match up: fresh fighters, empty groups, the first power-up, nothing held.
   explicit MatchScreen(RunState& run);
   // One frame: the first half of the step, the picture, the second half, then the events;
   // input read now first acts in the next frame's updates. Returns false once Escape was
-  // pressed in it; that frame still handles every event and shows its picture.
+  // pressed in it; that frame still handles every event and shows its picture. A rematch
+  // asked for in a frame is set up at its end.
   bool frame();
 };
 

@@ -8,6 +8,7 @@
 
 #include "run/run_state.h"
 #include "screens/menu_layout.h"
+#include "screens/overlay.h"
 
 namespace {
 
@@ -65,10 +66,29 @@ void click(RunState& s, CanvasPoint p, bool& leave) {
       if (containsPoint(skinButton(f, i), p.x, p.y)) s.selection.skins[size_t(f)] = i;
 }
 
+// Keys and buttons that start the match, and those that answer the quit question.
+bool starts(const Event& e) {
+  if (e.kind == Event::Kind::KeyDown) return e.key == SDLK_KP_ENTER || e.key == SDLK_RETURN;
+  return e.kind == Event::Kind::PadDown && e.pad == PadButton::Start;
+}
+bool asksToQuit(const Event& e) {
+  if (e.kind == Event::Kind::KeyDown) return e.key == SDLK_ESCAPE;
+  return e.kind == Event::Kind::PadDown && e.pad == PadButton::Back;
+}
+bool saysYes(const Event& e) {
+  if (e.kind == Event::Kind::KeyDown) return e.key == SDLK_KP_ENTER || e.key == SDLK_RETURN;
+  return e.kind == Event::Kind::PadDown && e.pad == PadButton::South;
+}
+bool saysNo(const Event& e) {
+  if (e.kind == Event::Kind::KeyDown) return e.key == SDLK_ESCAPE;
+  return e.kind == Event::Kind::PadDown && (e.pad == PadButton::East || e.pad == PadButton::Back);
+}
+
 }  // namespace
 
 MenuScreen::MenuScreen(RunState& run) : run_(run) {
   for (auto& moves : held_) moves.fill(-1);
+  run.platform->showPointer(true);
 }
 
 bool MenuScreen::frame() {
@@ -83,13 +103,24 @@ bool MenuScreen::frame() {
   const std::optional<CanvasPoint> mouse = platform.mousePosition();
   for (const Event& e : platform.drainEvents()) {
     if (e.kind == Event::Kind::Quit) platform.quit();
-    if (e.kind == Event::Kind::KeyDown && e.key == SDLK_KP_ENTER) leave = true;
-    if (e.kind == Event::Kind::MouseDown && e.button == 1) clicked = true;
-    if (e.kind == Event::Kind::PadDown && e.pad == PadButton::Start) leave = true;
+    // While the question is up it takes every answer and nothing else acts; a held move's
+    // release still counts, so that nothing repeats once it is gone.
+    if (asking_) {
+      if (saysYes(e)) platform.quit();
+      if (saysNo(e)) {
+        asking_ = false;
+        continue;
+      }
+    } else {
+      if (starts(e)) leave = true;
+      if (asksToQuit(e)) asking_ = true;
+      if (e.kind == Event::Kind::MouseDown && e.button == 1) clicked = true;
+    }
     if (e.kind != Event::Kind::PadDown && e.kind != Event::Kind::PadUp) continue;
     const int move = padMoveFor(e);
     if (move < 0) continue;
     const bool down = e.kind == Event::Kind::PadDown;
+    if (down && asking_) continue;
     if (down) pressed.emplace_back(e.fighter, move);
     held_.at(size_t(e.fighter))[size_t(move)] = down ? 0 : -1;
   }
@@ -101,7 +132,7 @@ bool MenuScreen::frame() {
   for (int f = 0; f < fighterCount; ++f)
     for (int k = 0; k < padMoveCount; ++k) {
       int& frames = held_[size_t(f)][size_t(k)];
-      if (frames < 0) continue;
+      if (frames < 0 || asking_) continue;
       if (frames >= padRepeatDelay && (frames - padRepeatDelay) % padRepeatPeriod == 0)
         applyMove(s.selection, f, padMoves[k]);
       ++frames;
@@ -118,6 +149,12 @@ bool MenuScreen::frame() {
   }
   for (int f = 0; f < fighterCount; ++f)
     if (platform.padConnected(f)) blit(s.assets.padMarkImg, s.canvas, padMark(f).x, padMark(f).y);
+  if (platform.padWaiting() && !s.assets.padWaitImg.empty())
+    blit(s.assets.padWaitImg, s.canvas, padWaitSign.x, padWaitSign.y);
+  if (asking_) {
+    dimCanvas(s.canvas);
+    drawCentred(s.assets.quitImg, s.canvas);
+  }
   platform.present(s.canvas);
   platform.show();
   return !leave;

@@ -1,5 +1,6 @@
-// The selection menu: the mouse or each fighter's controller picks a map and a skin; Start
-// or keypad Enter begins the match, the X button or a window-close request ends the run.
+// The selection menu: the mouse or each fighter's controller picks a map and a skin; Start,
+// Return or keypad Enter begins the match; the X button or a window-close request ends the
+// run, and so does a yes to the question Escape (or a controller's Back) asks.
 // The screen sequence runs it between matches; it writes the run's selection and theme.
 #pragma once
 
@@ -18,9 +19,12 @@ class MenuScreen {
   // One frame: events, selection, theme, picture. Returns false once Start was chosen; the
   // frame that chose it is still drawn and shown.
   bool frame();
+  // Whether the quit question is up.
+  bool asking() const { return asking_; }
 
  private:
   RunState& run_;
+  bool asking_ = false;
   // Per controller and move: the frames since its button went down (0 in the press's own
   // frame), or -1 while it is up. Each held button repeats on its own. A button held on
   // the way in (from the match, say) moves nothing until pressed anew.

@@ -6,18 +6,22 @@
 
 namespace {
 
-// Space, or what a controller player reaches for first: A or Start.
+// Space, Return or a left click, or what a controller player reaches for first: A or Start.
 bool launches(const Event& e) {
-  if (e.kind == Event::Kind::KeyDown) return e.key == SDLK_SPACE;
-  return e.kind == Event::Kind::PadDown && (e.pad == PadButton::South || e.pad == PadButton::Start);
+  switch (e.kind) {
+    case Event::Kind::KeyDown: return e.key == SDLK_SPACE || e.key == SDLK_RETURN;
+    case Event::Kind::MouseDown: return e.button == 1;
+    case Event::Kind::PadDown: return e.pad == PadButton::South || e.pad == PadButton::Start;
+    default: return false;
+  }
 }
 
 }  // namespace
 
 bool titleFrame(RunState& s) {
   if (s.launched) return false;
-  // Only Space (or A or Start) goes on to the menu; a close request ends the run here as
-  // everywhere, since a window with a close button that does nothing cannot be closed.
+  // A close request ends the run here as everywhere, since a window with a close button
+  // that does nothing cannot be closed.
   for (const Event& e : s.platform->drainEvents()) {
     if (e.kind == Event::Kind::Quit) s.platform->quit();
     if (launches(e)) s.launched = true;

@@ -1,5 +1,5 @@
-// The title screen: one still picture until Space (or A or Start on a controller) is
-// pressed. It shows once a run; the screen sequence calls it before every menu.
+// The title screen: one still picture until Space, Return or a left click (or A or Start
+// on a controller). It shows once a run; the screen sequence calls it before every menu.
 #pragma once
 
 struct RunState;

@@ -177,6 +177,10 @@ bool Controllers::connected(int fighter) const {
   return std::any_of(pads_.begin(), pads_.end(), [fighter](const Pad& p) { return p.fighter == fighter; });
 }
 
+bool Controllers::waiting() const {
+  return std::any_of(pads_.begin(), pads_.end(), [](const Pad& p) { return p.fighter < 0; });
+}
+
 void Controllers::rumble(int fighter, double strength, int ms) {
   const auto motor = Uint16(std::clamp(strength, 0.0, 1.0) * 0xffff);
   for (Pad& p : pads_)

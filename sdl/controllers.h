@@ -34,6 +34,8 @@ class Controllers {
   // returns false for events of any other kind.
   bool handle(const SDL_Event& e, std::vector<Event>& out);
   bool connected(int fighter) const;
+  // Whether a controller waits for a fighter to come free.
+  bool waiting() const;
   void rumble(int fighter, double strength, int ms);
 
  private:

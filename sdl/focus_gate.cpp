@@ -33,6 +33,7 @@ void FocusGate::focusLost(std::vector<Event>& out) {
   focused = false;
   for (int32_t key : held) out.push_back({Event::Kind::KeyUp, key});
   held.clear();
+  out.push_back({Event::Kind::FocusLost});
 }
 
 void FocusGate::focusGained(const std::vector<int32_t>& downNow) {

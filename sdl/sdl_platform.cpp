@@ -225,6 +225,10 @@ void SdlPlatform::quit() { throw QuitRequested{}; }
 
 bool SdlPlatform::padConnected(int fighter) const { return controllers_ && controllers_->connected(fighter); }
 
+bool SdlPlatform::padWaiting() const { return controllers_ && controllers_->waiting(); }
+
+void SdlPlatform::showPointer(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+
 void SdlPlatform::rumble(int fighter, double strength, int ms) {
   if (controllers_) controllers_->rumble(fighter, strength, ms);
 }

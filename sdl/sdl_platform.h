@@ -47,7 +47,9 @@ class SdlPlatform : public Platform {
   int uniform(int lo, int hi) override;
   [[noreturn]] void quit() override;
   bool padConnected(int fighter) const override;
+  bool padWaiting() const override;
   void rumble(int fighter, double strength, int ms) override;
+  void showPointer(bool shown) override;
 
   // Called as each frame's wait ends, for the benchmark build that logs the frames held.
   std::function<void()> frameStarted;

@@ -2,6 +2,11 @@
 
 #include <SDL_keycode.h>
 
+#include <algorithm>
+#include <sstream>
+
+#include "tools/replay/replay.h"
+
 #include "tests/support/screens.h"
 
 namespace {
@@ -97,12 +102,54 @@ TEST(Match, FallingOutDefeatsAndTheBannerFollows) {
   EXPECT_EQ(run.shown(184, 12), rgbOf(0xff000001));  // with fighter 1's skin, as stored
   EXPECT_EQ(run.p2().rect.x, 0);                      // moved off, then clamped by its update
 
-  // Fighter 1 falls out too: fighter 1's test comes first, so fighter 2 is shown winning.
+  // Fighter 1 falls out too: it was the winner and stays the winner.
   run.p1().rect.y = 254;
   run.p1().momentumY = 4;
   run.frame();
   run.frame();
-  EXPECT_EQ(run.shown(150, 5), rgbOf(0xffaa0000));
+  EXPECT_EQ(run.shown(150, 5), rgbOf(0xff0000aa));
+}
+
+// Who is down when, and what the frames after show: the first frame that finds a fighter
+// down settles the result for good.
+TEST(Match, TheFirstDefeatDecidesAndTheResultHolds) {
+  struct Case {
+    const char* what;
+    bool firstDown1, firstDown2;  // down in the same frame
+    bool laterDown1, laterDown2;  // down some frames after
+    Result result;
+    uint32_t banner;
+    std::array<int, 2> tally;
+  };
+  const Case cases[] = {
+      {"fighter 2 down first, fighter 1 falls later", false, true, true, false, Result::Player1Won, 0xff0000aa, {1, 0}},
+      {"fighter 1 down first, fighter 2 falls later", true, false, false, true, Result::Player2Won, 0xffaa0000, {0, 1}},
+      {"both in the same frame", true, true, false, false, Result::Draw, 0xff00aa00, {0, 0}},
+      {"one down, the other only hurt later", false, true, false, false, Result::Player1Won, 0xff0000aa, {1, 0}},
+  };
+  for (const Case& c : cases) {
+    MatchRun run;
+    run.frame();
+    if (c.firstDown1) run.p1().health = 0;
+    if (c.firstDown2) run.p2().health = 0;
+    run.frame();
+    EXPECT_EQ(run.match().result, c.result) << c.what;
+    for (int f = 0; f < 5; ++f) run.frame();
+    if (c.laterDown1) run.p1().health = 0;
+    if (c.laterDown2) run.p2().health = 0;
+    if (!c.laterDown1 && !c.laterDown2) (c.result == Result::Player1Won ? run.p1() : run.p2()).health -= 3;
+    for (int f = 0; f < 5; ++f) run.frame();
+    EXPECT_EQ(run.match().result, c.result) << c.what;
+    EXPECT_EQ(run.shown(150, 5), rgbOf(c.banner)) << c.what;
+    EXPECT_EQ(run.s().wins, c.tally) << c.what;
+    // Only the losers are parked below the canvas; the winner plays on where it is.
+    EXPECT_EQ(run.p1().rect.y >= canvasH, lost(c.result, 0)) << c.what;
+    EXPECT_EQ(run.p2().rect.y >= canvasH, lost(c.result, 1)) << c.what;
+    if (c.result == Result::Draw) {
+      EXPECT_EQ(run.shown(184, 12), rgbOf(0xff000001)) << "fighter 1's skin on the draw banner";
+      EXPECT_EQ(run.shown(280, 12), rgbOf(0xff000005)) << "fighter 2's skin on the draw banner";
+    }
+  }
 }
 
 TEST(Match, EscapeFinishesItsFrame) {
@@ -299,4 +346,113 @@ TEST(Match, AHurtFightersControllerRumblesAndLongerWhenDefeated) {
   // Once down, it stays down without shaking on.
   for (int f = 0; f < 5; ++f) run.frame();
   EXPECT_EQ(rumbles.size(), 2u);
+}
+
+// P (or Pause, or a controller's Start) stops the match where it is: no step runs while it
+// is paused, and a pause in which no fighter's key changes changes no simulated frame.
+TEST(Match, APauseWithoutKeyChangesLeavesTheSimulationAsItWas) {
+  // Fighter keys, by the number of simulated frames whose drain delivers them.
+  const std::vector<std::pair<int, Event>> keys = {
+      {3, keyDown(SDLK_LEFT)},  {20, keyDown(SDLK_RCTRL)}, {45, keyDown(SDLK_f)},    {60, keyUp(SDLK_LEFT)},
+      {61, keyDown(SDLK_UP)},   {90, keyDown(SDLK_d)},     {120, keyUp(SDLK_RCTRL)}, {150, keyUp(SDLK_f)},
+  };
+  auto trace = [&](bool pause) {
+    MatchRun run(5);
+    std::string out;
+    int simulated = 0, pausedFrames = 0;
+    for (int f = 1; simulated < 200; ++f) {
+      const bool paused = run.screen && run.screen->paused;
+      std::vector<Event> events;
+      if (paused) {
+        ++pausedFrames;
+        if (f == 50) events.push_back(keyUp(SDLK_p));
+        if (f == 70) events.push_back(padDown(0, PadButton::Start));  // plays on
+      } else {
+        ++simulated;
+        for (const auto& [at, e] : keys)
+          if (at == simulated) events.push_back(e);
+        if (pause && simulated == 30) events.push_back(keyDown(SDLK_p));
+      }
+      run.frame(events);
+      if (paused) {
+        EXPECT_EQ(run.shown(240, 128), rgbOf(0xff885500)) << "the pause panel";
+      } else {
+        std::ostringstream line;
+        traceFrame(line, simulated, run.match());
+        out += line.str();
+      }
+    }
+    EXPECT_EQ(pausedFrames, pause ? 40 : 0);
+    return out;
+  };
+  EXPECT_EQ(trace(true), trace(false));
+}
+
+TEST(Match, PauseKeysAndWhatTheyDo) {
+  struct Case {
+    const char* what;
+    std::vector<Event> events;
+    bool decided;  // the banner is up
+    bool paused, stays;
+  };
+  const Case cases[] = {
+      {"P", {keyDown(SDLK_p)}, false, true, true},
+      {"Pause", {keyDown(SDLK_PAUSE)}, false, true, true},
+      {"pad Start", {padDown(1, PadButton::Start)}, false, true, true},
+      {"P twice in one frame", {keyDown(SDLK_p), keyUp(SDLK_p), keyDown(SDLK_p)}, false, false, true},
+      {"focus lost", {Event{Event::Kind::FocusLost}}, false, true, true},
+      {"P with the banner up", {keyDown(SDLK_p)}, true, true, true},
+      {"pad Start with the banner up is a rematch", {padDown(0, PadButton::Start)}, true, false, true},
+      {"Escape leaves from a pause", {keyDown(SDLK_p), keyDown(SDLK_ESCAPE)}, false, true, false},
+  };
+  for (const Case& c : cases) {
+    MatchRun run;
+    run.frame();
+    if (c.decided) {
+      run.p2().health = 0;
+      run.frame();
+    }
+    EXPECT_EQ(run.frame(c.events), c.stays) << c.what;
+    EXPECT_EQ(run.screen->paused, c.paused) << c.what;
+    EXPECT_EQ(run.match().result, c.decided && c.paused ? Result::Player1Won : Result::None) << c.what;
+  }
+}
+
+TEST(Match, RematchOnTheSameArenaWithTheSameSkinsAndTheTallyKept) {
+  MatchRun run(3);
+  run.frame();
+  run.frame({keyDown(SDLK_RETURN)});  // nothing to rematch yet
+  EXPECT_EQ(run.match().frames, 2);
+  run.p2().health = 0;
+  run.frame({keyDown(SDLK_LEFT)});
+  EXPECT_EQ(run.s().wins, (std::array<int, 2>{1, 0}));
+  EXPECT_EQ(run.shown(240, 43), rgbOf(0xffe0e0e0 - 10)) << "the tally's dash between the wins, under the banner";
+  run.frame({keyDown(SDLK_KP_ENTER)});
+  EXPECT_EQ(run.match().result, Result::None);
+  EXPECT_EQ(run.match().frames, 0);
+  EXPECT_EQ(run.p2().health, maxHealth);
+  EXPECT_EQ(run.held(0), InputFlags{}) << "a fresh set-up holds nothing";
+  EXPECT_EQ(run.match().stage->gravity, lowGravity);
+  EXPECT_TRUE(run.match().stage->skins[1] == run.s().assets.characters[1]);
+  // Won again: the tally goes on counting for the run.
+  run.frame();
+  run.p2().health = 0;
+  run.frame();
+  EXPECT_EQ(run.s().wins, (std::array<int, 2>{2, 0}));
+}
+
+// Each fighter's tag for the first two seconds, and for the whole match when both wear the
+// same skin.
+TEST(Match, TagsShowAtTheStartAndWhenTheSkinsAreTheSame) {
+  for (bool sameSkin : {false, true}) {
+    MatchRun run;
+    if (sameSkin) run.s().selection.skins = {7, 7};
+    std::vector<bool> shown;
+    for (int f = 1; f <= 200; ++f) {
+      run.frame();
+      const Fighter& p = run.p1();
+      shown.push_back(run.shown(p.rect.x + 2, p.rect.y - 11) == rgbOf(0xff2255ff));
+    }
+    for (int f = 1; f <= 200; ++f) EXPECT_EQ(shown[size_t(f - 1)], sameSkin || f <= tagFrames) << f;
+  }
 }

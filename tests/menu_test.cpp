@@ -39,8 +39,9 @@ TEST(Menu, ClicksAndKeys) {
       {"window close", {quitRequest()}, atCanvas(0, 0), Outcome::Quits, 0, jungle, defaultSkin, 0},
       {"start button", {click()}, atCanvas(400, 240), Outcome::Starts, 0, jungle, defaultSkin, 0},
       {"keypad enter", {keyDown(SDLK_KP_ENTER)}, atCanvas(0, 0), Outcome::Starts, 0, jungle, defaultSkin, 0},
-      {"return does nothing", {keyDown(SDLK_RETURN)}, atCanvas(0, 0), Outcome::Stays, 0, jungle, defaultSkin, 0},
-      {"escape does nothing", {keyDown(SDLK_ESCAPE)}, atCanvas(0, 0), Outcome::Stays, 0, jungle, defaultSkin, 0},
+      {"return", {keyDown(SDLK_RETURN)}, atCanvas(0, 0), Outcome::Starts, 0, jungle, defaultSkin, 0},
+      {"escape, then yes", {keyDown(SDLK_ESCAPE), keyDown(SDLK_RETURN)}, atCanvas(0, 0), Outcome::Quits, 0, jungle,
+       defaultSkin, 0},
       {"a click on a bar", {click()}, std::nullopt, Outcome::Stays, 0, jungle, defaultSkin, 0},
       {"right click on start", {click(3)}, atCanvas(400, 240), Outcome::Stays, 0, jungle, defaultSkin, 0},
       {"map 3, Ocean", {click()}, atCanvas(354, 25), Outcome::Stays, 3, {352, 22, 0, 0}, defaultSkin, 0},
@@ -176,5 +177,51 @@ TEST(Menu, PadMarkOnlyBesideFightersWithAController) {
       EXPECT_EQ(run.shown(r.x - 1, r.y), menuColour);
       EXPECT_EQ(run.shown(r.x + r.w, r.y + r.h), menuColour);
     }
+  }
+}
+
+// Escape or a controller's Back asks before the run ends; while the question is up only an
+// answer acts.
+TEST(Menu, QuitQuestion) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<Event>> frames;
+    Outcome outcome;
+    bool askingAtTheEnd;
+  };
+  const Case cases[] = {
+      {"escape then keypad enter", {{keyDown(SDLK_ESCAPE)}, {keyDown(SDLK_KP_ENTER)}}, Outcome::Quits, true},
+      {"escape then escape", {{keyDown(SDLK_ESCAPE)}, {keyDown(SDLK_ESCAPE)}}, Outcome::Stays, false},
+      {"back then A", {{padDown(1, PadButton::Back)}, {padDown(1, PadButton::South)}}, Outcome::Quits, true},
+      {"back then B", {{padDown(0, PadButton::Back)}, {padDown(0, PadButton::East)}}, Outcome::Stays, false},
+      {"start and moves wait for the answer",
+       {{keyDown(SDLK_ESCAPE)}, {padDown(0, PadButton::Start), padDown(0, PadButton::DpadRight), click()}},
+       Outcome::Stays, true},
+      {"no, then start", {{keyDown(SDLK_ESCAPE)}, {keyDown(SDLK_ESCAPE)}, {keyDown(SDLK_RETURN)}}, Outcome::Starts,
+       false},
+  };
+  for (const Case& c : cases) {
+    ScreenRun run;
+    for (size_t f = 0; f < c.frames.size(); ++f) {
+      run.platform.frame(f).events = c.frames[f];
+      run.platform.frame(f).mouse = atCanvas(buttonStart.x + 5, buttonStart.y + 5);
+    }
+    MenuScreen menu(run.s());
+    Outcome outcome = Outcome::Stays;
+    try {
+      while (menu.frame()) {
+      }
+      outcome = Outcome::Starts;
+    } catch (const ScriptEnded&) {
+    } catch (const QuitRequested&) {
+      outcome = Outcome::Quits;
+    }
+    EXPECT_EQ(outcome, c.outcome) << c.what;
+    if (outcome == Outcome::Quits) continue;
+    EXPECT_EQ(menu.asking(), c.askingAtTheEnd) << c.what;
+    EXPECT_EQ(run.s().selection, Selection{}) << c.what;
+    // The question sits on the dimmed menu.
+    EXPECT_EQ(run.shown(240, 128) == rgbOf(0xff550088), c.askingAtTheEnd) << c.what;
+    EXPECT_EQ(run.shown(5, 5), c.askingAtTheEnd ? rgbOf(0xff0c1218) : rgbOf(0xff203040)) << c.what;
   }
 }

@@ -166,7 +166,7 @@ TEST(Replay, ProgramReportsBadInputWithStatusTwoAndNoTrace) {
   const ToolRun bad = runTool("--frames 10 -", "1 down left\n2 down jump\n");
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.out, "");
-  EXPECT_EQ(bad.err, "pebbleclash-replay: standard input:2: unknown key \"jump\" (keys: up right left rctrl down e f s space d)\n");
+  EXPECT_EQ(bad.err, "pebbleclash-replay: standard input:2: unknown key \"jump\" (keys: up right left rctrl down rshift e f s space d)\n");
 
   const ToolRun missing = runTool("/no/such.replay");
   EXPECT_EQ(missing.status, 2);

@@ -64,6 +64,7 @@ std::string describe(const std::vector<Event>& events) {
       case Event::Kind::MouseDown: s += "click:" + std::to_string(e.button) + " "; break;
       case Event::Kind::PadDown: s += "pad-down:" + std::to_string(int(e.pad)) + " "; break;
       case Event::Kind::PadUp: s += "pad-up:" + std::to_string(int(e.pad)) + " "; break;
+      case Event::Kind::FocusLost: s += "focus-lost "; break;
     }
   }
   return s;
@@ -81,11 +82,11 @@ TEST(SdlInput, FocusRepeatAndClicksAtThePlatformEdge) {
   const Case cases[] = {
       {"focus loss releases every held key, in the order pressed",
        {{press(SDLK_RCTRL), press(SDLK_LEFT), press(SDLK_SPACE), release(SDLK_SPACE)}, {focus(false)}},
-       "up:Right Ctrl up:Left "},
+       "up:Right Ctrl up:Left focus-lost "},
       {"a key released before the focus goes is not released twice",
-       {{press(SDLK_UP), release(SDLK_UP)}, {focus(false)}}, ""},
+       {{press(SDLK_UP), release(SDLK_UP)}, {focus(false)}}, "focus-lost "},
       {"after focus returns nothing is held: a second loss releases nothing",
-       {{press(SDLK_d)}, {focus(false), focus(true)}, {focus(false)}}, ""},
+       {{press(SDLK_d)}, {focus(false), focus(true)}, {focus(false)}}, "focus-lost "},
       {"a key pressed again after focus returns counts",
        {{press(SDLK_d)}, {focus(false), focus(true)}, {press(SDLK_d)}}, "down:D "},
       {"auto-repeat never adds a key-down", {{press(SDLK_RCTRL), press(SDLK_RCTRL, true), press(SDLK_RCTRL, true), release(SDLK_RCTRL)}},
@@ -94,8 +95,9 @@ TEST(SdlInput, FocusRepeatAndClicksAtThePlatformEdge) {
        {{press(SDLK_DOWN)}, {press(SDLK_DOWN, true)}, {press(SDLK_DOWN, true), press(SDLK_DOWN, true)}}, ""},
       {"every mouse button reaches the screens while focused", {{button(1), button(2), button(3)}},
        "click:1 click:2 click:3 "},
-      {"a click while the window is not focused does nothing", {{focus(false), button(1)}}, ""},
-      {"clicks count again once the focus is back", {{focus(false), button(1), focus(true), button(1)}}, "click:1 "},
+      {"a click while the window is not focused does nothing", {{focus(false), button(1)}}, "focus-lost "},
+      {"clicks count again once the focus is back", {{focus(false), button(1), focus(true), button(1)}},
+       "focus-lost click:1 "},
   };
   for (const Case& c : cases) {
     Headless h;
@@ -160,9 +162,15 @@ TEST(SdlInput, AfterAnAltTabNoFighterKeepsRunningOrFiring) {
   screen.frame();
   EXPECT_EQ(in1(), InputFlags{});
   EXPECT_EQ(in2(), InputFlags{});
+  EXPECT_TRUE(screen.paused) << "losing the focus pauses";
 
-  // Away for a while, then back: nothing moves or fires until a key is pressed again.
+  // Away for a while, then back and played on: nothing moves or fires until a key is
+  // pressed again.
   push({focus(true)});
+  for (int i = 0; i < 30; ++i) screen.frame();
+  push({press(SDLK_p), release(SDLK_p)});
+  screen.frame();
+  EXPECT_FALSE(screen.paused);
   for (int i = 0; i < 30; ++i) screen.frame();
   const PixelRect p1 = match.player1.rect, p2 = match.player2.rect;
   const size_t bullets = match.bulletGroup.size();
@@ -197,7 +205,7 @@ TEST(SdlInput, TheMenuIgnoresOtherButtonsStrayKeysMissedClicksAndUnfocusedClicks
       {"middle button on Start", buttonStart, {button(2)}},
       {"right button on a map", mapButton(5), {button(3)}},
       {"right button on a skin", player1Button(3), {button(3)}},
-      {"keys outside every map", mapButton(1), {press(SDLK_q), release(SDLK_q), press(SDLK_RETURN), press(SDLK_ESCAPE)}},
+      {"keys outside every map", mapButton(1), {press(SDLK_q), release(SDLK_q), press(SDLK_TAB), press(SDLK_BACKSPACE)}},
       {"a left click outside every hit area", {5, 250, 1, 1}, {button(1)}},
       {"a left click in the gap between two skins", {58, 70, 1, 1}, {button(1)}},
       {"a left click on Quit while another window has the focus", buttonQuit, {focus(false), button(1)}},
@@ -244,8 +252,8 @@ TEST(SdlInput, AKeyFoundDownWhenTheFocusReturnsCountsOnlyOncePressedAgain) {
   gate.focusLost(out);
   gate.focusGained({SDLK_RCTRL});
   gate.keyDown(SDLK_RCTRL, out);  // SDL's own, for the key held in the other window
-  EXPECT_EQ(describe(out), "");
+  EXPECT_EQ(describe(out), "focus-lost ");
   gate.keyUp(SDLK_RCTRL, out);
   gate.keyDown(SDLK_RCTRL, out);
-  EXPECT_EQ(describe(out), "down:Right Ctrl ");
+  EXPECT_EQ(describe(out), "focus-lost down:Right Ctrl ");
 }

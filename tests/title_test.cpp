@@ -4,11 +4,31 @@
 
 #include "tests/support/screens.h"
 
-TEST(Title, OnlySpaceLeaves) {
+TEST(Title, SpaceReturnOrALeftClickLeaves) {
+  struct Case {
+    const char* what;
+    Event leaves;
+  };
+  for (const Case& c : {Case{"space", keyDown(SDLK_SPACE)}, Case{"return", keyDown(SDLK_RETURN)},
+                        Case{"left click", click(1)}, Case{"pad A", padDown(0, PadButton::South)},
+                        Case{"pad Start", padDown(1, PadButton::Start)}}) {
+    ScreenRun run;
+    auto& p = run.platform;
+    p.frame(0).events = {keyDown(SDLK_ESCAPE), keyDown(SDLK_KP_ENTER), keyDown(SDLK_a)};
+    p.frame(1).events = {click(3), click(2), padDown(0, PadButton::East)};
+    p.frame(2).events = {keyUp(SDLK_SPACE), keyUp(SDLK_RETURN)};
+    p.frame(3).events = {c.leaves};
+    title(run.s());
+    EXPECT_TRUE(run.s().launched) << c.what;
+    EXPECT_EQ(p.drains, 4) << c.what;
+  }
+}
+
+TEST(Title, TheFrameThatLeavesStillShows) {
   ScreenRun run;
   auto& p = run.platform;
-  p.frame(0).events = {keyDown(SDLK_RETURN), keyDown(SDLK_ESCAPE)};
-  p.frame(1).events = {click(1), click(3)};
+  p.frame(0).events = {keyDown(SDLK_ESCAPE)};
+  p.frame(1).events = {click(3)};
   p.frame(2).events = {keyUp(SDLK_SPACE)};
   p.frame(3).events = {keyDown(SDLK_SPACE)};
   title(run.s());

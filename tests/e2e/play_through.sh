@@ -73,12 +73,12 @@ convert "$assets/ui/title.png" -alpha off -scale 400% "$work/title4x.png"
 [ "$(compare -metric AE "$work/shot.png" "$work/title4x.png" null: 2>&1 || true)" = "0" ] ||
   fail "the screen is not the title replicated 4 x 4"
 
-# --- 2. only Space leaves the title --------------------------------------------------------
+# --- 2. other keys and right clicks keep the title --------------------------------------------------------
 step "other keys and clicks keep the title; Space opens the menu"
-xdotool mousemove 960 512 key a key Return click 1
+xdotool mousemove 960 512 key a key Escape click 3
 for _ in 1 2 3 4 5; do  # a few screens' worth: the title must still be there
   canvas_shot
-  [ "$(differing "$work/title.png")" = "0" ] || fail "a key other than Space left the title"
+  [ "$(differing "$work/title.png")" = "0" ] || fail "a key other than Space or Return, or a right click, left the title"
 done
 xdotool key space
 wait_for "$work/menu-start.png" 0 10 || fail "Space did not open the menu with its frames at the start places"
