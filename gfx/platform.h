@@ -34,7 +34,7 @@ struct Event {
   // FocusLost follows the key-ups of every key held as the window lost the focus.
   enum class Kind { Quit, KeyDown, KeyUp, MouseDown, PadDown, PadUp, FocusLost };
   Kind kind = Kind::Quit;
-  int32_t key = 0;  // SDL key code, for KeyDown and KeyUp
+  int32_t key = 0;  // key code (gfx/keys.h), for KeyDown and KeyUp
   int button = 0;   // mouse button number, for MouseDown (1 is the left button)
   int fighter = 0;  // PadDown and PadUp: 0 or 1, the fighter whose controller it is
   PadButton pad = PadButton::South;

@@ -1,21 +1,21 @@
 #include "screens/controls.h"
 
-#include <SDL_keycode.h>
+#include "gfx/keys.h"
 
 namespace {
 
 constexpr KeyBinding keys[] = {
-    {SDLK_UP, "up", 0, &InputFlags::jumping},
-    {SDLK_RIGHT, "right", 0, &InputFlags::right},
-    {SDLK_LEFT, "left", 0, &InputFlags::left},
-    {SDLK_RCTRL, "rctrl", 0, &InputFlags::shooting},
-    {SDLK_DOWN, "down", 0, &InputFlags::throwing},
-    {SDLK_RSHIFT, "rshift", 0, &InputFlags::shooting},
-    {SDLK_e, "e", 1, &InputFlags::jumping},
-    {SDLK_f, "f", 1, &InputFlags::right},
-    {SDLK_s, "s", 1, &InputFlags::left},
-    {SDLK_SPACE, "space", 1, &InputFlags::shooting},
-    {SDLK_d, "d", 1, &InputFlags::throwing},
+    {key::up, "up", 0, &InputFlags::jumping},
+    {key::right, "right", 0, &InputFlags::right},
+    {key::left, "left", 0, &InputFlags::left},
+    {key::rightCtrl, "rctrl", 0, &InputFlags::shooting},
+    {key::down, "down", 0, &InputFlags::throwing},
+    {key::rightShift, "rshift", 0, &InputFlags::shooting},
+    {key::e, "e", 1, &InputFlags::jumping},
+    {key::f, "f", 1, &InputFlags::right},
+    {key::s, "s", 1, &InputFlags::left},
+    {key::space, "space", 1, &InputFlags::shooting},
+    {key::d, "d", 1, &InputFlags::throwing},
 };
 static_assert(std::size(keys) <= 32);
 

@@ -11,7 +11,7 @@
 #include "match/input.h"
 
 struct KeyBinding {
-  int32_t key;       // SDL key code
+  int32_t key;       // key code (gfx/keys.h)
   const char* name;  // as replay scripts write it
   int fighter;       // 0 or 1
   bool InputFlags::*flag;

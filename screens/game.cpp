@@ -1,10 +1,9 @@
 #include "screens/game.h"
 
-#include <SDL_keycode.h>
-
 #include <string>
 #include <vector>
 
+#include "gfx/keys.h"
 #include "run/run_state.h"
 #include "screens/overlay.h"
 
@@ -12,19 +11,19 @@ namespace {
 
 // The controller's Escape: either of the two buttons in the middle of the pad.
 bool leavesMatch(const Event& e) {
-  if (e.kind == Event::Kind::KeyDown) return e.key == SDLK_ESCAPE;
+  if (e.kind == Event::Kind::KeyDown) return e.key == key::escape;
   return e.kind == Event::Kind::PadDown && (e.pad == PadButton::Back || e.pad == PadButton::Guide);
 }
 
 // P, Pause, or Start on a controller while the fight is on; once the banner is up a
 // controller's Start asks for the rematch instead.
 bool togglesPause(const Event& e, bool decided) {
-  if (e.kind == Event::Kind::KeyDown) return e.key == SDLK_p || e.key == SDLK_PAUSE;
+  if (e.kind == Event::Kind::KeyDown) return e.key == key::p || e.key == key::pause;
   return e.kind == Event::Kind::PadDown && e.pad == PadButton::Start && !decided;
 }
 
 bool asksForRematch(const Event& e) {
-  if (e.kind == Event::Kind::KeyDown) return e.key == SDLK_RETURN || e.key == SDLK_KP_ENTER;
+  if (e.kind == Event::Kind::KeyDown) return e.key == key::ret || e.key == key::keypadEnter;
   return e.kind == Event::Kind::PadDown && e.pad == PadButton::Start;
 }
 

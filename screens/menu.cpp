@@ -1,11 +1,10 @@
 #include "screens/menu.h"
 
-#include <SDL_keycode.h>
-
 #include <iterator>
 #include <utility>
 #include <vector>
 
+#include "gfx/keys.h"
 #include "run/run_state.h"
 #include "screens/menu_layout.h"
 #include "screens/overlay.h"
@@ -68,19 +67,19 @@ void click(RunState& s, CanvasPoint p, bool& leave) {
 
 // Keys and buttons that start the match, and those that answer the quit question.
 bool starts(const Event& e) {
-  if (e.kind == Event::Kind::KeyDown) return e.key == SDLK_KP_ENTER || e.key == SDLK_RETURN;
+  if (e.kind == Event::Kind::KeyDown) return e.key == key::keypadEnter || e.key == key::ret;
   return e.kind == Event::Kind::PadDown && e.pad == PadButton::Start;
 }
 bool asksToQuit(const Event& e) {
-  if (e.kind == Event::Kind::KeyDown) return e.key == SDLK_ESCAPE;
+  if (e.kind == Event::Kind::KeyDown) return e.key == key::escape;
   return e.kind == Event::Kind::PadDown && e.pad == PadButton::Back;
 }
 bool saysYes(const Event& e) {
-  if (e.kind == Event::Kind::KeyDown) return e.key == SDLK_KP_ENTER || e.key == SDLK_RETURN;
+  if (e.kind == Event::Kind::KeyDown) return e.key == key::keypadEnter || e.key == key::ret;
   return e.kind == Event::Kind::PadDown && e.pad == PadButton::South;
 }
 bool saysNo(const Event& e) {
-  if (e.kind == Event::Kind::KeyDown) return e.key == SDLK_ESCAPE;
+  if (e.kind == Event::Kind::KeyDown) return e.key == key::escape;
   return e.kind == Event::Kind::PadDown && (e.pad == PadButton::East || e.pad == PadButton::Back);
 }
 

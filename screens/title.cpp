@@ -1,7 +1,6 @@
 #include "screens/title.h"
 
-#include <SDL_keycode.h>
-
+#include "gfx/keys.h"
 #include "run/run_state.h"
 
 namespace {
@@ -9,7 +8,7 @@ namespace {
 // Space, Return or a left click, or what a controller player reaches for first: A or Start.
 bool launches(const Event& e) {
   switch (e.kind) {
-    case Event::Kind::KeyDown: return e.key == SDLK_SPACE || e.key == SDLK_RETURN;
+    case Event::Kind::KeyDown: return e.key == key::space || e.key == key::ret;
     case Event::Kind::MouseDown: return e.button == 1;
     case Event::Kind::PadDown: return e.pad == PadButton::South || e.pad == PadButton::Start;
     default: return false;

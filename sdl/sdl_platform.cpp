@@ -9,7 +9,14 @@
 #include <stdexcept>
 #include <thread>
 
+#include "gfx/keys.h"
 #include "sdl/controllers.h"
+
+// The screens' key codes are SDL's, passed through untouched.
+static_assert(key::up == SDLK_UP && key::down == SDLK_DOWN && key::left == SDLK_LEFT && key::right == SDLK_RIGHT);
+static_assert(key::rightCtrl == SDLK_RCTRL && key::rightShift == SDLK_RSHIFT && key::keypadEnter == SDLK_KP_ENTER);
+static_assert(key::pause == SDLK_PAUSE && key::f10 == SDLK_F10 && key::f11 == SDLK_F11);
+static_assert(key::ret == SDLK_RETURN && key::escape == SDLK_ESCAPE && key::space == SDLK_SPACE && key::p == SDLK_p);
 
 SdlPlatform::SdlPlatform() : random_(std::random_device{}()) {
   // Without a GPU SDL's default window surface goes through a software OpenGL driver and
