@@ -176,7 +176,7 @@ class SteppedSdl : public Platform {
   MousePosition mousePosition() override { return sdl.mousePosition(); }
   void present(const Image& canvas) override {
     sdl.present(canvas);
-    lastPresented = Image(SDL_ConvertSurface(canvas.surface(), canvas.surface()->format, 0));
+    lastPresented = copyOf(canvas);
   }
   void show() override { sdl.show(); }
   void limitFrameRate(int) override {}

@@ -1,6 +1,6 @@
 // Hours of play in seconds: the real screens on a platform with no window, 100 cycles of
 // menu (every map and skin clicked) and a 2000-frame match of random held keys, then
-// Escape. After the first cycle the live SDL surfaces and the memory must hold flat.
+// Escape. After the first cycle the live picture buffers and the memory must hold flat.
 #include <gtest/gtest.h>
 
 #include <SDL_keycode.h>
@@ -16,7 +16,6 @@
 #include "match/game.h"
 #include "menu/layout.h"
 #include "tests/support/scripted_platform.h"
-#include "tests/support/surface_count.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's own count of live heap bytes (GCC ships the runtime, not this
@@ -119,7 +118,7 @@ long heapKiB() {
 
 }  // namespace
 
-TEST(Soak, HundredCyclesHoldSurfacesAndMemoryFlat) {
+TEST(Soak, HundredCyclesHoldPicturesAndMemoryFlat) {
   const auto started = std::chrono::steady_clock::now();
   SoakPlatform platform;
   auto state = std::make_unique<RunState>();
@@ -135,7 +134,7 @@ TEST(Soak, HundredCyclesHoldSurfacesAndMemoryFlat) {
   for (const MapEntry& e : catalogue()) themeFiles += e.slots.size() + 1;
   ASSERT_EQ(s.themePictures.pictures.size(), themeFiles);
 
-  std::vector<long> surfaces, resident, heap;
+  std::vector<long> pictures, resident, heap;
   std::array<bool, mapButtonCount> mapsPlayed{};
   size_t mostBullets = 0, mostBombs = 0, mostExplosions = 0;
   for (int k = 0; k < cycles; ++k) {
@@ -151,7 +150,7 @@ TEST(Soak, HundredCyclesHoldSurfacesAndMemoryFlat) {
       mostExplosions = std::max(mostExplosions, s.match.explosionGroup.size());
     }
     EXPECT_EQ(platform.matchFrame, matchFrames);
-    surfaces.push_back(liveSurfaces());
+    pictures.push_back(liveImageBuffers());
     resident.push_back(residentKiB());
     heap.push_back(heapKiB());
   }
@@ -159,8 +158,8 @@ TEST(Soak, HundredCyclesHoldSurfacesAndMemoryFlat) {
 
   std::printf("soak: %d cycles, %ld frames in %.1f s; most at once: %zu bullets, %zu bombs, %zu explosions\n", cycles,
               platform.frames, seconds, mostBullets, mostBombs, mostExplosions);
-  std::printf("soak: live SDL surfaces after cycle 1: %ld, after cycle %d: %ld (max %ld)\n", surfaces.front(), cycles,
-              surfaces.back(), *std::max_element(surfaces.begin(), surfaces.end()));
+  std::printf("soak: live picture buffers after cycle 1: %ld, after cycle %d: %ld (max %ld)\n", pictures.front(),
+              cycles, pictures.back(), *std::max_element(pictures.begin(), pictures.end()));
   std::printf("soak: resident memory after cycle 1: %ld KiB, after cycle %d: %ld KiB (max %ld KiB)\n", resident.front(),
               cycles, resident.back(), *std::max_element(resident.begin(), resident.end()));
   if (heap.front() >= 0)
@@ -177,10 +176,10 @@ TEST(Soak, HundredCyclesHoldSurfacesAndMemoryFlat) {
     EXPECT_TRUE(platform.skinsWorn2[i]) << "fighter 2, skin " << i;
   }
 
-  for (size_t k = 1; k < surfaces.size(); ++k) EXPECT_EQ(surfaces[k], surfaces.front()) << "after cycle " << k + 1;
+  for (size_t k = 1; k < pictures.size(); ++k) EXPECT_EQ(pictures[k], pictures.front()) << "after cycle " << k + 1;
   if (heap.front() >= 0) {
     // Exact counts of live blocks are not flat from frame to frame (the groups' vectors
-    // change size), so a little room is left; a leak of one surface a cycle is 100 of them.
+    // change size), so a little room is left; a leak of one picture a cycle is 100 of them.
     for (size_t k = 1; k < heap.size(); ++k) EXPECT_LE(heap[k], heap.front() + 64) << "after cycle " << k + 1;
   } else {
     // The allocator may keep a few pages more or fewer between two calls.
