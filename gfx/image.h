@@ -79,7 +79,8 @@ long liveImageBuffers();
 
 // Decodes a PNG file, path relative to the working directory. A picture in which every
 // pixel is opaque comes back without alpha, so that drawing it is a straight copy; any other
-// keeps its alpha and is blended.
+// keeps its alpha and is blended. Samples of 16 bits are read as sRGB, as 8-bit ones are,
+// unless the file gives a colour space of its own (an sRGB or gAMA chunk).
 // Throws AssetError naming the file and the decoder's reason.
 Image loadImage(const std::string& path);
 

@@ -71,6 +71,10 @@ PngDecode decodePng(const uint8_t* bytes, size_t size) {
   PngImage png;
   if (!png_image_begin_read_from_memory(&png.image, bytes, size))
     return failure(std::string("it is a damaged PNG (") + png.image.message + ")");
+  // Left to itself the reader takes 16-bit samples in a file that names no colour space as
+  // linear light and brightens them on the way to 8 bits. They are sRGB like 8-bit ones,
+  // as viewers and browsers show them; a file's own gAMA or sRGB chunk still decides.
+  png.image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
   // One packed 0xAARRGGBB word a pixel: bytes B, G, R, A in memory on little-endian machines.
   png.image.format = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
   PngDecode out;
