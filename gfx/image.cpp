@@ -4,6 +4,10 @@
 #include <atomic>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "gfx/png.h"
 
 namespace {
@@ -35,21 +39,38 @@ inline uint32_t mixChannel(uint32_t s, uint32_t d, int shift, uint32_t a) {
   return (((sc * a) >> 8) + ((dc * (255 - a)) >> 8)) << shift;
 }
 
+inline uint32_t blendPixel(uint32_t s, uint32_t d, bool targetAlpha) {
+  const uint32_t a = s >> 24;
+  if (a == 0) return d;
+  if (a == 255) return s;
+  const uint32_t alpha = targetAlpha ? mixChannel(0xff000000u, d, 24, a) : opaqueAlpha;
+  return alpha | mixChannel(s, d, 16, a) | mixChannel(s, d, 8, a) | mixChannel(s, d, 0, a);
+}
+
 // A row of a picture with alpha over a row of the target. Shipped pictures have alpha 0 and
-// 255 only, so those two come first and cost a compare each.
+// 255 only, so four pixels that are each one or the other are taken or kept at once; a
+// group with any other alpha goes pixel by pixel.
 template <bool TargetAlpha>
 void blendRow(const uint32_t* src, uint32_t* dst, int n) {
-  for (int i = 0; i < n; ++i) {
-    const uint32_t s = src[i], a = s >> 24;
-    if (a == 0) continue;
-    if (a == 255) {
-      dst[i] = s;
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i full = _mm_set1_epi32(255);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i a = _mm_srli_epi32(s, 24);
+    const __m128i take = _mm_cmpeq_epi32(a, full), keep = _mm_cmpeq_epi32(a, _mm_setzero_si128());
+    const int taken = _mm_movemask_epi8(take), kept = _mm_movemask_epi8(keep);
+    if (kept == 0xffff) continue;
+    if ((taken | kept) != 0xffff) {
+      for (int j = i; j < i + 4; ++j) dst[j] = blendPixel(src[j], dst[j], TargetAlpha);
       continue;
     }
-    const uint32_t d = dst[i];
-    const uint32_t alpha = TargetAlpha ? mixChannel(0xff000000u, d, 24, a) : opaqueAlpha;
-    dst[i] = alpha | mixChannel(s, d, 16, a) | mixChannel(s, d, 8, a) | mixChannel(s, d, 0, a);
+    __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+    const __m128i d = taken == 0xffff ? s : _mm_or_si128(_mm_and_si128(take, s), _mm_andnot_si128(take, _mm_loadu_si128(out)));
+    _mm_storeu_si128(out, d);
   }
+#endif
+  for (; i < n; ++i) dst[i] = blendPixel(src[i], dst[i], TargetAlpha);
 }
 
 }  // namespace
@@ -116,19 +137,24 @@ void blit(const Image& src, Image& dst, int x, int y) {
   if (src.empty() || dst.empty()) return;
   const Clip c = clipTo(x, y, src.width(), src.height(), dst.width(), dst.height());
   if (c.empty()) return;
-  const int n = c.x1 - c.x0;
+  const int n = c.x1 - c.x0, rows = c.y1 - c.y0;
   const uint32_t* from = src.pixels() + size_t(c.y0 - y) * src.pitch() + size_t(c.x0 - x);
   uint32_t* to = dst.pixels() + size_t(c.y0) * dst.pitch() + size_t(c.x0);
   const size_t fromPitch = size_t(src.pitch()), toPitch = size_t(dst.pitch());
-  for (int row = c.y0; row < c.y1; ++row, from += fromPitch, to += toPitch) {
+  if (!src.hasAlpha() && !dst.hasAlpha()) {
+    // Every frame's full-canvas picture: whole rows of both, one after the other, are one
+    // block, and one large copy is much faster than a copy a row.
+    if (fromPitch == size_t(n) && toPitch == size_t(n)) {
+      std::memcpy(to, from, size_t(n) * size_t(rows) * 4);
+      return;
+    }
+    for (int row = 0; row < rows; ++row, from += fromPitch, to += toPitch) std::memcpy(to, from, size_t(n) * 4);
+    return;
+  }
+  for (int row = 0; row < rows; ++row, from += fromPitch, to += toPitch) {
     if (!src.hasAlpha()) {
-      // Every frame's full-canvas picture: a plain copy of each row. Onto a picture with
-      // alpha the copy is made opaque, whatever the source's unused top byte holds.
-      if (!dst.hasAlpha()) {
-        std::memcpy(to, from, size_t(n) * 4);
-      } else {
-        for (int i = 0; i < n; ++i) to[i] = from[i] | opaqueAlpha;
-      }
+      // Made opaque, whatever the source's unused top byte holds.
+      for (int i = 0; i < n; ++i) to[i] = from[i] | opaqueAlpha;
     } else if (dst.hasAlpha()) {
       blendRow<true>(from, to, n);
     } else {
