@@ -1,70 +1,100 @@
 #include "gfx/image.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "gfx/png.h"
 
 namespace {
 
-void freeSurface(SDL_Surface* s) { SDL_FreeSurface(s); }
+constexpr uint32_t opaqueAlpha = 0xff000000u;
 
-SDL_Surface* checked(SDL_Surface* s, const char* what) {
-  if (!s) throw AssetError(std::string(what) + ": " + SDL_GetError());
-  return s;
+std::atomic<long> liveBuffers{0};
+
+std::vector<uint32_t> filled(int w, int h, uint32_t value) {
+  if (w < 0 || h < 0) throw AssetError("create picture: " + std::to_string(w) + " x " + std::to_string(h) + " pixels");
+  return std::vector<uint32_t>(size_t(w) * size_t(h), value);
 }
 
-bool anyTranslucent(SDL_Surface* argb) {
-  SDL_LockSurface(argb);
-  bool found = false;
-  for (int y = 0; y < argb->h && !found; ++y) {
-    auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
-    for (int x = 0; x < argb->w; ++x) {
-      if ((row[x] >> 24) != 0xff) {
-        found = true;
-        break;
-      }
+// The part of a w x h picture drawn at (x, y) that lands inside the target, in target
+// pixels; empty when nothing does. Worked in 64 bits so that no position overflows.
+struct Clip {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+Clip clipTo(int64_t x, int64_t y, int64_t w, int64_t h, int targetW, int targetH) {
+  return {int(std::clamp<int64_t>(x, 0, targetW)), int(std::clamp<int64_t>(y, 0, targetH)),
+          int(std::clamp<int64_t>(x + w, 0, targetW)), int(std::clamp<int64_t>(y + h, 0, targetH))};
+}
+
+// One channel of SDL 2.26's per-pixel alpha blend on x86-64 (its MMX blitter): both terms
+// are truncated on their own, so the result is not always the rounded mix.
+inline uint32_t mixChannel(uint32_t s, uint32_t d, int shift, uint32_t a) {
+  const uint32_t sc = (s >> shift) & 0xff, dc = (d >> shift) & 0xff;
+  return (((sc * a) >> 8) + ((dc * (255 - a)) >> 8)) << shift;
+}
+
+inline uint32_t blendPixel(uint32_t s, uint32_t d, bool targetAlpha) {
+  const uint32_t a = s >> 24;
+  if (a == 0) return d;
+  if (a == 255) return s;
+  const uint32_t alpha = targetAlpha ? mixChannel(0xff000000u, d, 24, a) : opaqueAlpha;
+  return alpha | mixChannel(s, d, 16, a) | mixChannel(s, d, 8, a) | mixChannel(s, d, 0, a);
+}
+
+// A row of a picture with alpha over a row of the target. Shipped pictures have alpha 0 and
+// 255 only, so four pixels that are each one or the other are taken or kept at once; a
+// group with any other alpha goes pixel by pixel.
+template <bool TargetAlpha>
+void blendRow(const uint32_t* src, uint32_t* dst, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i full = _mm_set1_epi32(255);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i a = _mm_srli_epi32(s, 24);
+    const __m128i take = _mm_cmpeq_epi32(a, full), keep = _mm_cmpeq_epi32(a, _mm_setzero_si128());
+    const int taken = _mm_movemask_epi8(take), kept = _mm_movemask_epi8(keep);
+    if (kept == 0xffff) continue;
+    if ((taken | kept) != 0xffff) {
+      for (int j = i; j < i + 4; ++j) dst[j] = blendPixel(src[j], dst[j], TargetAlpha);
+      continue;
     }
+    __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+    const __m128i d = taken == 0xffff ? s : _mm_or_si128(_mm_and_si128(take, s), _mm_andnot_si128(take, _mm_loadu_si128(out)));
+    _mm_storeu_si128(out, d);
   }
-  SDL_UnlockSurface(argb);
-  return found;
+#endif
+  for (; i < n; ++i) dst[i] = blendPixel(src[i], dst[i], TargetAlpha);
 }
 
 }  // namespace
 
-Image::Image(SDL_Surface* adopted) : surface_(adopted, freeSurface) {}
-
-Image Image::opaque(int w, int h) {
-  SDL_Surface* s = checked(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888), "create picture");
-  SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
-  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-  return Image(s);
+Image::Buffer::Buffer(int w, int h, bool a, std::vector<uint32_t> px)
+    : width(w), height(h), pitch(w), alpha(a), pixels(std::move(px)) {
+  ++liveBuffers;
 }
 
-Image Image::transparent(int w, int h) {
-  SDL_Surface* s = checked(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888), "create picture");
-  SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
-  SDL_FillRect(s, nullptr, 0);
-  return Image(s);
-}
+Image::Buffer::~Buffer() { --liveBuffers; }
 
-int Image::width() const { return surface_ ? surface_->w : 0; }
-int Image::height() const { return surface_ ? surface_->h : 0; }
-bool Image::hasAlpha() const { return surface_ && surface_->format->Amask != 0; }
+Image::Image(int w, int h, bool alpha, std::vector<uint32_t> pixels)
+    : buffer_(std::make_shared<Buffer>(w, h, alpha, std::move(pixels))) {}
+
+long liveImageBuffers() { return liveBuffers.load(); }
+
+Image Image::opaque(int w, int h) { return Image(w, h, false, filled(w, h, opaqueAlpha)); }
+
+Image Image::transparent(int w, int h) { return Image(w, h, true, filled(w, h, 0)); }
 
 uint32_t Image::argb(int x, int y) const {
-  SDL_Surface* s = surface_.get();
-  SDL_LockSurface(s);
-  const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-  uint32_t raw = 0;
-  std::memcpy(&raw, p, std::min<int>(4, s->format->BytesPerPixel));
-  SDL_UnlockSurface(s);
-  uint8_t r, g, b, a;
-  SDL_GetRGBA(raw, s->format, &r, &g, &b, &a);
-  return (uint32_t{a} << 24) | (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
+  if (x < 0 || y < 0 || x >= width() || y >= height()) return 0;
+  const uint32_t v = pixels()[size_t(y) * size_t(pitch()) + size_t(x)];
+  return hasAlpha() ? v : v | opaqueAlpha;
 }
 
 Rgb Image::pixel(int x, int y) const {
@@ -73,95 +103,73 @@ Rgb Image::pixel(int x, int y) const {
 }
 
 void Image::setArgb(int x, int y, uint32_t v) {
-  SDL_Surface* s = surface_.get();
-  uint32_t mapped = SDL_MapRGBA(s->format, uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), uint8_t(v >> 24));
-  SDL_Rect r{x, y, 1, 1};
-  SDL_FillRect(s, &r, mapped);
+  if (x < 0 || y < 0 || x >= width() || y >= height()) return;
+  pixels()[size_t(y) * size_t(pitch()) + size_t(x)] = hasAlpha() ? v : v | opaqueAlpha;
 }
 
 Image loadImage(const std::string& path) {
   PngDecode png = readPng(path);
-  if (!png.surface) throw AssetError("cannot load picture \"" + path + "\": " + png.error);
-  SDL_Surface* argb = png.surface;  // decoded straight into ARGB8888
-  if (anyTranslucent(argb)) {
-    SDL_SetSurfaceBlendMode(argb, SDL_BLENDMODE_BLEND);
-    return Image(argb);
-  }
-  Image argbImage(argb);
-  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(argb, SDL_PIXELFORMAT_RGB888, 0);
-  if (!rgb) throw AssetError("cannot load picture \"" + path + "\": " + SDL_GetError());
-  SDL_SetSurfaceBlendMode(rgb, SDL_BLENDMODE_NONE);
-  return Image(rgb);
+  if (!png.error.empty()) throw AssetError("cannot load picture \"" + path + "\": " + png.error);
+  // Decoded as ARGB; a picture with no pixel short of opaque is the same words without alpha.
+  const bool translucent =
+      std::any_of(png.pixels.begin(), png.pixels.end(), [](uint32_t p) { return (p >> 24) != 0xff; });
+  return Image(png.width, png.height, translucent, std::move(png.pixels));
 }
 
 void savePng(const Image& image, const std::string& path) {
-  if (IMG_SavePNG(image.surface(), path.c_str()) != 0) {
-    throw AssetError("cannot write picture \"" + path + "\": " + IMG_GetError());
-  }
+  const std::string error = writePng(image.pixels(), image.width(), image.height(), image.pitch(), image.hasAlpha(), path);
+  if (!error.empty()) throw AssetError("cannot write picture \"" + path + "\": " + error);
 }
 
 PixelRect boxOf(const Image& image) { return {0, 0, image.width(), image.height()}; }
 
 Image mirrored(const Image& image) {
-  SDL_Surface* src = image.surface();
-  SDL_Surface* dst = checked(SDL_CreateRGBSurfaceWithFormat(0, src->w, src->h, 32, src->format->format), "mirror picture");
-  SDL_BlendMode mode;
-  SDL_GetSurfaceBlendMode(src, &mode);
-  SDL_SetSurfaceBlendMode(dst, mode);
-  SDL_LockSurface(src);
-  SDL_LockSurface(dst);
-  const int bpp = src->format->BytesPerPixel;
-  for (int y = 0; y < src->h; ++y) {
-    const uint8_t* in = static_cast<const uint8_t*>(src->pixels) + y * src->pitch;
-    uint8_t* out = static_cast<uint8_t*>(dst->pixels) + y * dst->pitch;
-    for (int x = 0; x < src->w; ++x) std::memcpy(out + (src->w - 1 - x) * bpp, in + x * bpp, bpp);
+  const int w = image.width(), h = image.height();
+  Image out = image.hasAlpha() ? Image::transparent(w, h) : Image::opaque(w, h);
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* in = image.pixels() + size_t(y) * image.pitch();
+    std::reverse_copy(in, in + w, out.pixels() + size_t(y) * out.pitch());
   }
-  SDL_UnlockSurface(dst);
-  SDL_UnlockSurface(src);
-  return Image(dst);
+  return out;
 }
-
-namespace {
-
-// An opaque picture onto a surface of its own layout is a plain copy of pixels, which is
-// what SDL does for it too, only row by row through its own copy loop. It is the blit of
-// every frame's full-canvas picture, so it goes straight to memcpy.
-bool plainCopy(SDL_Surface* s, SDL_Surface* d) {
-  SDL_BlendMode mode;
-  Uint8 alpha = 0, r = 0, g = 0, b = 0;
-  SDL_GetSurfaceBlendMode(s, &mode);
-  SDL_GetSurfaceAlphaMod(s, &alpha);
-  SDL_GetSurfaceColorMod(s, &r, &g, &b);
-  return mode == SDL_BLENDMODE_NONE && !SDL_HasColorKey(s) && alpha == 255 && r == 255 && g == 255 && b == 255 &&
-         s->format->format == d->format->format && s->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(s) &&
-         !SDL_MUSTLOCK(d) && d->clip_rect.x == 0 && d->clip_rect.y == 0 && d->clip_rect.w == d->w &&
-         d->clip_rect.h == d->h;
-}
-
-}  // namespace
 
 void blit(const Image& src, Image& dst, int x, int y) {
-  SDL_Surface* s = src.surface();
-  SDL_Surface* d = dst.surface();
-  if (plainCopy(s, d)) {
-    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
-    const int x1 = std::min(x + s->w, d->w), y1 = std::min(y + s->h, d->h);
-    if (x0 >= x1 || y0 >= y1) return;
-    const size_t bytes = size_t(x1 - x0) * 4;
-    for (int row = y0; row < y1; ++row)
-      std::memcpy(static_cast<uint8_t*>(d->pixels) + size_t(row) * d->pitch + size_t(x0) * 4,
-                  static_cast<const uint8_t*>(s->pixels) + size_t(row - y) * s->pitch + size_t(x0 - x) * 4, bytes);
+  if (src.empty() || dst.empty()) return;
+  const Clip c = clipTo(x, y, src.width(), src.height(), dst.width(), dst.height());
+  if (c.empty()) return;
+  const int n = c.x1 - c.x0, rows = c.y1 - c.y0;
+  const uint32_t* from = src.pixels() + size_t(c.y0 - y) * src.pitch() + size_t(c.x0 - x);
+  uint32_t* to = dst.pixels() + size_t(c.y0) * dst.pitch() + size_t(c.x0);
+  const size_t fromPitch = size_t(src.pitch()), toPitch = size_t(dst.pitch());
+  if (!src.hasAlpha() && !dst.hasAlpha()) {
+    // Every frame's full-canvas picture: whole rows of both, one after the other, are one
+    // block, and one large copy is much faster than a copy a row.
+    if (fromPitch == size_t(n) && toPitch == size_t(n)) {
+      std::memcpy(to, from, size_t(n) * size_t(rows) * 4);
+      return;
+    }
+    for (int row = 0; row < rows; ++row, from += fromPitch, to += toPitch) std::memcpy(to, from, size_t(n) * 4);
     return;
   }
-  SDL_Rect at{x, y, src.width(), src.height()};  // SDL clips and may rewrite this copy
-  SDL_BlitSurface(s, nullptr, d, &at);
+  for (int row = 0; row < rows; ++row, from += fromPitch, to += toPitch) {
+    if (!src.hasAlpha()) {
+      // Made opaque, whatever the source's unused top byte holds.
+      for (int i = 0; i < n; ++i) to[i] = from[i] | opaqueAlpha;
+    } else if (dst.hasAlpha()) {
+      blendRow<true>(from, to, n);
+    } else {
+      blendRow<false>(from, to, n);
+    }
+  }
 }
 
 void fillRect(Image& target, const PixelRect& r, Rgb colour) {
-  const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
-  const int x1 = std::min(r.x + r.w, target.width()), y1 = std::min(r.y + r.h, target.height());
-  if (x0 >= x1 || y0 >= y1) return;
-  SDL_Surface* s = target.surface();
-  SDL_Rect clipped{x0, y0, x1 - x0, y1 - y0};
-  SDL_FillRect(s, &clipped, SDL_MapRGB(s->format, colour.r, colour.g, colour.b));
+  if (target.empty()) return;
+  const Clip c = clipTo(r.x, r.y, r.w, r.h, target.width(), target.height());
+  if (c.empty()) return;
+  const uint32_t v = opaqueAlpha | uint32_t{colour.r} << 16 | uint32_t{colour.g} << 8 | colour.b;
+  for (int y = c.y0; y < c.y1; ++y) {
+    uint32_t* row = target.pixels() + size_t(y) * target.pitch();
+    std::fill(row + c.x0, row + c.x1, v);
+  }
 }

@@ -1,8 +1,8 @@
 #include "gfx/png.h"
 
-#include <SDL.h>
 #include <png.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -41,7 +41,7 @@ struct PngImage {
   PngImage& operator=(const PngImage&) = delete;
 };
 
-PngDecode failure(std::string reason) { return {nullptr, std::move(reason)}; }
+PngDecode failure(std::string reason) { return {{}, 0, 0, std::move(reason)}; }
 
 }  // namespace
 
@@ -71,16 +71,19 @@ PngDecode decodePng(const uint8_t* bytes, size_t size) {
   PngImage png;
   if (!png_image_begin_read_from_memory(&png.image, bytes, size))
     return failure(std::string("it is a damaged PNG (") + png.image.message + ")");
-  // ARGB8888 is one packed word: bytes B, G, R, A in memory on little-endian machines.
-  png.image.format = SDL_BYTEORDER == SDL_LIL_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, int(png.image.width), int(png.image.height), 32,
-                                                  SDL_PIXELFORMAT_ARGB8888);
-  if (!s) return failure(std::string("no memory for its pixels: ") + SDL_GetError());
-  if (!png_image_finish_read(&png.image, nullptr, s->pixels, s->pitch, nullptr)) {
-    SDL_FreeSurface(s);
+  // Left to itself the reader takes 16-bit samples in a file that names no colour space as
+  // linear light and brightens them on the way to 8 bits. They are sRGB like 8-bit ones,
+  // as viewers and browsers show them; a file's own gAMA or sRGB chunk still decides.
+  png.image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
+  // One packed 0xAARRGGBB word a pixel: bytes B, G, R, A in memory on little-endian machines.
+  png.image.format = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+  PngDecode out;
+  out.width = int(png.image.width);
+  out.height = int(png.image.height);
+  out.pixels.resize(size_t(out.width) * size_t(out.height));
+  if (!png_image_finish_read(&png.image, nullptr, out.pixels.data(), 0, nullptr))
     return failure(std::string("it is a damaged PNG (") + png.image.message + ")");
-  }
-  return {s, {}};
+  return out;
 }
 
 PngDecode readPng(const std::string& path) {
@@ -104,4 +107,28 @@ PngDecode readPng(const std::string& path) {
   }
   if (std::ferror(f)) return failure(std::string("cannot read it: ") + std::strerror(errno));
   return decodePng(bytes.data(), bytes.size());
+}
+
+std::string writePng(const uint32_t* pixels, int width, int height, int pitch, bool alpha, const std::string& path) {
+  if (!pixels || width <= 0 || height <= 0) return "a picture without pixels cannot be a PNG";
+  // Bytes in the order the file keeps them, whatever the machine's own order is.
+  const int channels = alpha ? 4 : 3;
+  std::vector<uint8_t> bytes;
+  bytes.reserve(size_t(width) * size_t(height) * size_t(channels));
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* row = pixels + size_t(y) * size_t(pitch);
+    for (int x = 0; x < width; ++x) {
+      const uint32_t p = row[x];
+      bytes.insert(bytes.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
+      if (alpha) bytes.push_back(uint8_t(p >> 24));
+    }
+  }
+  PngImage png;
+  png.image.width = png_uint_32(width);
+  png.image.height = png_uint_32(height);
+  png.image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+  // On failure libpng removes what it had written of the file.
+  if (!png_image_write_to_file(&png.image, path.c_str(), 0, bytes.data(), 0, nullptr))
+    return png.image.message[0] ? png.image.message : std::strerror(errno);
+  return {};
 }

@@ -122,13 +122,13 @@ void replicate(const SDL_Surface* canvas, SDL_Surface* target, const Scaling& s,
 
 void Presenter::drawAll(SDL_Surface* target) {
   SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));  // the bars
-  const SDL_Surface* c = sent_.surface();
+  const SDL_Surface* c = sent_.get();
   if (sameLayout(c, target)) {
     replicate(c, target, scaling_, {0, 0, c->w, c->h});
   } else {
     // A display of another pixel layout: slower, but the same picture.
     SDL_Rect dst{scaling_.offsetX, scaling_.offsetY, c->w * scaling_.scale, c->h * scaling_.scale};
-    SDL_BlitScaled(sent_.surface(), nullptr, target, &dst);
+    SDL_BlitScaled(sent_.get(), nullptr, target, &dst);
   }
   full_ = false;
   changedAll_ = true;
@@ -141,12 +141,12 @@ void Presenter::present(const SDL_Surface* canvas, SDL_Surface* target) {
   scaling_ = s;
   targetW_ = target->w;
   targetH_ = target->h;
-  SDL_Surface* sent = sent_.surface();
+  SDL_Surface* sent = sent_.get();
   if (!sent || sent->w != canvas->w || sent->h != canvas->h || sent->format->format != canvas->format->format) {
     sent = SDL_CreateRGBSurfaceWithFormat(0, canvas->w, canvas->h, 32, canvas->format->format);
     if (!sent) throw std::runtime_error(std::string("cannot keep a copy of the canvas: ") + SDL_GetError());
     SDL_SetSurfaceBlendMode(sent, SDL_BLENDMODE_NONE);
-    sent_ = Image(sent);
+    sent_.reset(sent);
     full_ = true;
   }
   const size_t rowBytes = size_t(canvas->w) * 4;
@@ -213,8 +213,8 @@ void Presenter::present(const SDL_Surface* canvas, SDL_Surface* target) {
 }
 
 void Presenter::redrawIfInvalid(SDL_Surface* target) {
-  if (!full_ || sent_.empty()) return;
-  scaling_ = scalingFor(target->w, target->h, sent_.width(), sent_.height());
+  if (!full_ || !sent_) return;
+  scaling_ = scalingFor(target->w, target->h, sent_->w, sent_->h);
   targetW_ = target->w;
   targetH_ = target->h;
   drawAll(target);

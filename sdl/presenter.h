@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "gfx/image.h"
 #include "sdl/scaling.h"
+#include "sdl/surface_view.h"
 
 class Presenter {
  public:
@@ -30,7 +30,7 @@ class Presenter {
  private:
   void drawAll(SDL_Surface* target);
 
-  Image sent_;  // the canvas as it was last drawn onto the target
+  SurfacePtr sent_;  // the canvas as it was last drawn onto the target
   Scaling scaling_;
   bool full_ = true;
   bool changedAll_ = false;

@@ -1,7 +1,5 @@
 #include "sdl/sdl_platform.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,7 +23,6 @@ SdlPlatform::SdlPlatform() : random_(std::random_device{}()) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
     throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
-  IMG_Init(IMG_INIT_PNG);
   // Buttons are read by where they sit, jump on the bottom one, also on pads whose labels
   // put A elsewhere (Nintendo's); a player's own setting in the environment still wins.
   SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
@@ -38,8 +35,8 @@ SdlPlatform::SdlPlatform() : random_(std::random_device{}()) {
 
 SdlPlatform::~SdlPlatform() {
   controllers_.reset();
+  canvasView_.reset();
   if (window_) SDL_DestroyWindow(window_);
-  IMG_Quit();
   SDL_Quit();
 }
 
@@ -105,17 +102,17 @@ void SdlPlatform::toggleWindowMode() {
   presenter_.invalidate();
 }
 
-void SdlPlatform::setIcon(const Image& icon) { SDL_SetWindowIcon(window_, icon.surface()); }
+// SDL keeps its own copy of the icon, so the view over its pixels goes at once.
+void SdlPlatform::setIcon(const Image& icon) { SDL_SetWindowIcon(window_, surfaceOver(icon).get()); }
 
-Image SdlPlatform::createCanvas(int w, int h) {
-  SDL_Surface* ws = SDL_GetWindowSurface(window_);
-  uint32_t format = SDL_PIXELFORMAT_RGB888;
-  if (ws && ws->format->BytesPerPixel == 4 && ws->format->Amask == 0) format = ws->format->format;
-  SDL_Surface* c = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
-  if (!c) throw std::runtime_error(std::string("cannot create the canvas: ") + SDL_GetError());
-  SDL_SetSurfaceBlendMode(c, SDL_BLENDMODE_NONE);
-  SDL_FillRect(c, nullptr, SDL_MapRGB(c->format, 0, 0, 0));
-  return Image(c);
+// Opaque pictures are XRGB8888, the layout X11 and most displays give a 32-bit window
+// surface, so presenting is a copy; a display of another layout is converted as it is
+// presented.
+Image SdlPlatform::createCanvas(int w, int h) { return Image::opaque(w, h); }
+
+SDL_Surface* SdlPlatform::canvasSurface(const Image& canvas) {
+  if (!isSurfaceOver(canvasView_.get(), canvas)) canvasView_ = surfaceOver(canvas);
+  return canvasView_.get();
 }
 
 std::vector<Event> SdlPlatform::drainEvents() {
@@ -189,7 +186,7 @@ void SdlPlatform::present(const Image& canvas) {
   if (ws != lastSurface_) presenter_.invalidate();
   lastSurface_ = ws;
   SDL_LockSurface(ws);
-  presenter_.present(canvas.surface(), ws);
+  presenter_.present(canvasSurface(canvas), ws);
   SDL_UnlockSurface(ws);
 }
 

@@ -15,6 +15,7 @@
 #include "sdl/presenter.h"
 #include "sdl/scaling.h"
 #include "sdl/focus_gate.h"
+#include "sdl/surface_view.h"
 
 class Controllers;
 
@@ -36,7 +37,7 @@ class SdlPlatform : public Platform {
   void toggleWindowMode();
   WindowMode windowMode() const { return mode_; }
   void setIcon(const Image& icon);
-  // The canvas, in the window surface's own pixel layout so that presenting is a copy.
+  // The canvas: an opaque picture, in the layout the window surface normally has.
   Image createCanvas(int w, int h);
 
   std::vector<Event> drainEvents() override;
@@ -56,10 +57,14 @@ class SdlPlatform : public Platform {
 
  private:
   void followFocus(uint8_t windowEvent, std::vector<Event>& events);
+  // The canvas's pixels as the presenter reads them: one view, made for the first canvas
+  // and kept while the same pixels come back every frame.
+  SDL_Surface* canvasSurface(const Image& canvas);
 
   SDL_Window* window_ = nullptr;
   WindowMode mode_ = WindowMode::DesktopFullscreen;
   Presenter presenter_;
+  SurfacePtr canvasView_;
   SDL_Surface* lastSurface_ = nullptr;  // a new window surface means a full redraw
   // The frame schedule: frame n may start at start + n periods, counted in nanoseconds of
   // the steady clock, so that rounding never accumulates into drift.

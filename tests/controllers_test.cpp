@@ -178,7 +178,7 @@ class SteppedSdl : public Platform {
   std::optional<CanvasPoint> mousePosition() override { return sdl.mousePosition(); }
   void present(const Image& canvas) override {
     sdl.present(canvas);
-    lastPresented = Image(SDL_ConvertSurface(canvas.surface(), canvas.surface()->format, 0));
+    lastPresented = copyOf(canvas);
   }
   void show() override { sdl.show(); }
   void limitFrameRate(int) override {}

@@ -109,6 +109,31 @@ Bytes fullPng(int w, int h, const std::vector<uint32_t>& argb, bool palette, boo
   return out;
 }
 
+// One row of 16-bit samples, with the colour chunk asked for or none.
+enum class ColourChunk { None, Srgb, LinearGamma };
+Bytes sixteenBitPng(int colourType, int w, const std::vector<uint16_t>& samples, ColourChunk chunk) {
+  Bytes out;
+  png_structp p = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(p);
+  std::vector<png_byte> row;
+  for (uint16_t v : samples) row.insert(row.end(), {png_byte(v >> 8), png_byte(v)});
+  if (setjmp(png_jmpbuf(p))) {
+    png_destroy_write_struct(&p, &info);
+    ADD_FAILURE() << "libpng could not write the picture";
+    return {};
+  }
+  png_set_write_fn(p, &out, appendBytes, nullptr);
+  png_set_IHDR(p, info, png_uint_32(w), 1, 16, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (chunk == ColourChunk::Srgb) png_set_sRGB(p, info, PNG_sRGB_INTENT_PERCEPTUAL);
+  if (chunk == ColourChunk::LinearGamma) png_set_gAMA_fixed(p, info, PNG_GAMMA_LINEAR);
+  png_write_info(p, info);
+  png_write_row(p, row.data());
+  png_write_end(p, nullptr);
+  png_destroy_write_struct(&p, &info);
+  return out;
+}
+
 std::string saved(const std::string& name, const Bytes& b) {
   const fs::path path = fs::path(testing::TempDir()) / ("odd-" + std::to_string(getpid()) + "-" + name + ".png");
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
@@ -167,6 +192,36 @@ TEST(OddPicture, OtherColourTypesAndInterlacingDecodeExactly) {
                         << c.pixels[size_t(y * w + x)];
       }
     }
+  }
+}
+
+// Samples of 16 bits are sRGB unless the file says otherwise, as for 8 bits: each is its
+// value over 257, rounded, as a file tagged sRGB reads. A file that gives its gamma as 1.0
+// (linear light) is still converted for the screen.
+TEST(OddPicture, SixteenBitSamplesAreSrgbUnlessTheFileSaysOtherwise) {
+  struct Case {
+    const char* what;
+    int colourType;
+    ColourChunk chunk;
+    std::vector<uint16_t> samples;
+    std::vector<uint32_t> shown;
+  };
+  const std::vector<uint16_t> rgb = {23254, 54965, 0, 48640, 48640, 48640};
+  const Case cases[] = {
+      {"RGB without a colour chunk", PNG_COLOR_TYPE_RGB, ColourChunk::None, rgb, {0xff5ad600, 0xffbdbdbd}},
+      {"grey without a colour chunk", PNG_COLOR_TYPE_GRAY, ColourChunk::None, {48640, 32896}, {0xffbdbdbd, 0xff808080}},
+      {"RGBA without a colour chunk", PNG_COLOR_TYPE_RGB_ALPHA, ColourChunk::None, {23254, 54965, 0, 32896}, {0x805ad600}},
+      {"RGB tagged sRGB", PNG_COLOR_TYPE_RGB, ColourChunk::Srgb, rgb, {0xff5ad600, 0xffbdbdbd}},
+      {"RGB with gamma 1.0", PNG_COLOR_TYPE_RGB, ColourChunk::LinearGamma, rgb, {0xff9feb00, 0xffdfdfdf}},
+  };
+  for (const Case& c : cases) {
+    const int w = int(c.shown.size());
+    const std::string path = saved("16-bit", sixteenBitPng(c.colourType, w, c.samples, c.chunk));
+    const Image img = loadImage(path);
+    fs::remove(path);
+    ASSERT_EQ(img.width(), w) << c.what;
+    for (int x = 0; x < w; ++x)
+      EXPECT_EQ(img.argb(x, 0), c.shown[size_t(x)]) << c.what << ", pixel " << x << ": " << std::hex << img.argb(x, 0);
   }
 }
 

@@ -1,9 +1,8 @@
 // Hours of play in seconds: the real screens on a platform with no window, 100 cycles of
 // menu (every map and skin clicked) and a 2000-frame match of random held keys, then
-// Escape. After the first cycle the live SDL surfaces and the memory must hold flat.
+// Escape. After the first cycle the live picture buffers and the memory must hold flat.
 #include <gtest/gtest.h>
 
-#include <SDL_keycode.h>
 #include <unistd.h>
 
 #include <array>
@@ -12,13 +11,13 @@
 #include <fstream>
 #include <random>
 
+#include "gfx/keys.h"
 #include "run/run_state.h"
 #include "screens/game.h"
 #include "screens/menu.h"
 #include "screens/title.h"
 #include "screens/menu_layout.h"
 #include "tests/support/scripted_platform.h"
-#include "tests/support/surface_count.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's own count of live heap bytes (GCC ships the runtime, not this
@@ -31,8 +30,8 @@ namespace {
 constexpr int cycles = 100;
 constexpr int matchFrames = 2000;
 
-constexpr std::array<int32_t, 10> fighterKeys = {SDLK_UP, SDLK_RIGHT, SDLK_LEFT, SDLK_RCTRL, SDLK_DOWN,
-                                                 SDLK_e,  SDLK_f,     SDLK_s,    SDLK_SPACE, SDLK_d};
+constexpr std::array<int32_t, 10> fighterKeys = {key::up, key::right, key::left, key::rightCtrl, key::down,
+                                                 key::e,  key::f,     key::s,    key::space, key::d};
 
 CanvasPoint over(const PixelRect& r) { return {r.x + 2, r.y + 2}; }
 
@@ -72,7 +71,7 @@ class SoakPlatform : public Platform {
       held[i] = !held[i];
       events.push_back(held[i] ? keyDown(fighterKeys[i]) : keyUp(fighterKeys[i]));
     }
-    if (++matchFrame == matchFrames) events.push_back(keyDown(SDLK_ESCAPE));
+    if (++matchFrame == matchFrames) events.push_back(keyDown(key::escape));
     return events;
   }
   std::optional<CanvasPoint> mousePosition() override {
@@ -99,7 +98,7 @@ std::vector<ScriptedFrame> menuVisit(int k) {
     f.push_back({{click()}, over(player1Button((8 * k + j) % skinButtonCount))});
     f.push_back({{click()}, over(player2Button((8 * k + j + 30) % skinButtonCount))});
   }
-  f.push_back({{keyDown(SDLK_KP_ENTER)}, {}});
+  f.push_back({{keyDown(key::keypadEnter)}, {}});
   return f;
 }
 
@@ -121,7 +120,7 @@ long heapKiB() {
 
 }  // namespace
 
-TEST(Soak, HundredCyclesHoldSurfacesAndMemoryFlat) {
+TEST(Soak, HundredCyclesHoldPicturesAndMemoryFlat) {
   const auto started = std::chrono::steady_clock::now();
   SoakPlatform platform;
   auto state = std::make_unique<RunState>();
@@ -137,7 +136,7 @@ TEST(Soak, HundredCyclesHoldSurfacesAndMemoryFlat) {
   for (const MapEntry& e : catalogue()) themeFiles += e.slots.size() + 1;
   ASSERT_EQ(s.themePictures.pictures.size(), themeFiles);
 
-  std::vector<long> surfaces, resident, heap;
+  std::vector<long> pictures, resident, heap;
   std::array<bool, mapButtonCount> mapsPlayed{};
   size_t mostBullets = 0, mostBombs = 0, mostExplosions = 0;
   for (int k = 0; k < cycles; ++k) {
@@ -153,7 +152,7 @@ TEST(Soak, HundredCyclesHoldSurfacesAndMemoryFlat) {
       mostExplosions = std::max(mostExplosions, screen.match.explosionGroup.size());
     }
     EXPECT_EQ(platform.matchFrame, matchFrames);
-    surfaces.push_back(liveSurfaces());
+    pictures.push_back(liveImageBuffers());
     resident.push_back(residentKiB());
     heap.push_back(heapKiB());
   }
@@ -161,8 +160,8 @@ TEST(Soak, HundredCyclesHoldSurfacesAndMemoryFlat) {
 
   std::printf("soak: %d cycles, %ld frames in %.1f s; most at once: %zu bullets, %zu bombs, %zu explosions\n", cycles,
               platform.frames, seconds, mostBullets, mostBombs, mostExplosions);
-  std::printf("soak: live SDL surfaces after cycle 1: %ld, after cycle %d: %ld (max %ld)\n", surfaces.front(), cycles,
-              surfaces.back(), *std::max_element(surfaces.begin(), surfaces.end()));
+  std::printf("soak: live picture buffers after cycle 1: %ld, after cycle %d: %ld (max %ld)\n", pictures.front(),
+              cycles, pictures.back(), *std::max_element(pictures.begin(), pictures.end()));
   std::printf("soak: resident memory after cycle 1: %ld KiB, after cycle %d: %ld KiB (max %ld KiB)\n", resident.front(),
               cycles, resident.back(), *std::max_element(resident.begin(), resident.end()));
   if (heap.front() >= 0)
@@ -179,10 +178,10 @@ TEST(Soak, HundredCyclesHoldSurfacesAndMemoryFlat) {
     EXPECT_TRUE(platform.skinsWorn2[i]) << "fighter 2, skin " << i;
   }
 
-  for (size_t k = 1; k < surfaces.size(); ++k) EXPECT_EQ(surfaces[k], surfaces.front()) << "after cycle " << k + 1;
+  for (size_t k = 1; k < pictures.size(); ++k) EXPECT_EQ(pictures[k], pictures.front()) << "after cycle " << k + 1;
   if (heap.front() >= 0) {
     // Exact counts of live blocks are not flat from frame to frame (the groups' vectors
-    // change size), so a little room is left; a leak of one surface a cycle is 100 of them.
+    // change size), so a little room is left; a leak of one picture a cycle is 100 of them.
     for (size_t k = 1; k < heap.size(); ++k) EXPECT_LE(heap[k], heap.front() + 64) << "after cycle " << k + 1;
   } else {
     // The allocator may keep a few pages more or fewer between two calls.

@@ -1,6 +1,16 @@
 #include "tests/support/scripted_platform.h"
 
-#include <SDL.h>
+#include <algorithm>
+
+Image copyOf(const Image& picture) {
+  Image copy = picture.hasAlpha() ? Image::transparent(picture.width(), picture.height())
+                                  : Image::opaque(picture.width(), picture.height());
+  for (int y = 0; y < picture.height(); ++y) {
+    const uint32_t* row = picture.pixels() + size_t(y) * picture.pitch();
+    std::copy(row, row + picture.width(), copy.pixels() + size_t(y) * copy.pitch());
+  }
+  return copy;
+}
 
 Event keyDown(int key) { return {Event::Kind::KeyDown, key}; }
 Event keyUp(int key) { return {Event::Kind::KeyUp, key}; }
@@ -25,8 +35,7 @@ std::optional<CanvasPoint> ScriptedPlatform::mousePosition() {
 
 void ScriptedPlatform::present(const Image& canvas) {
   ++presents;
-  SDL_Surface* copy = SDL_ConvertSurface(canvas.surface(), canvas.surface()->format, 0);
-  lastPresented = Image(copy);
+  lastPresented = copyOf(canvas);
 }
 
 int ScriptedPlatform::uniform(int lo, int) {

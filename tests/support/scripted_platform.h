@@ -15,6 +15,9 @@ struct ScriptedFrame {
 // Thrown when a screen asks for the events of a frame the script does not have.
 struct ScriptEnded {};
 
+// A picture of its own with the same pixels, as a screen's canvas was at one moment.
+Image copyOf(const Image& picture);
+
 Event keyDown(int key);
 Event keyUp(int key);
 Event click(int button = 1);

@@ -1,11 +1,10 @@
 // pebbleclash-bench: what one frame of each screen costs on this machine, each figure set
 // against the floor measured in the same run (a memcpy of the 1920 x 1024 window buffer),
 // so the ratios hold from one machine to the next. Needs no display: the window is a plain
-// surface in the window's pixel layout.
+// buffer in the window's pixel layout.
 //
 //   pebbleclash-bench [benchmark flags]   every measurement, then the summary table
 //   pebbleclash-bench --time-load-assets  one loadAssets in this fresh process, in ms
-#include <SDL.h>
 #include <png.h>
 #include <SDL_keycode.h>
 #include <benchmark/benchmark.h>
@@ -31,6 +30,7 @@
 #include "screens/menu.h"
 #include "screens/menu_layout.h"
 #include "sdl/presenter.h"
+#include "sdl/surface_view.h"
 #include "tools/replay/replay.h"
 
 // ---- Counting decodes ---------------------------------------------------------------------
@@ -48,19 +48,12 @@ extern "C" int __wrap_png_image_begin_read_from_memory(png_imagep image, png_con
 
 namespace {
 
-// X11 at depth 24 hands SDL a 32-bit XRGB window surface; the game's canvas takes the
-// window surface's layout, so that is the layout measured here.
-constexpr uint32_t windowFormat = SDL_PIXELFORMAT_RGB888;
+// X11 at depth 24 hands SDL a 32-bit XRGB window surface, the layout of the game's opaque
+// pictures and its canvas, so that is the layout measured here.
 constexpr size_t windowBytes = size_t(windowW) * windowH * 4;
 constexpr int maxBenchScale = 8;
 
-Image windowFormatSurface(int w, int h) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, windowFormat);
-  if (!s) throw std::runtime_error(std::string("cannot create a surface: ") + SDL_GetError());
-  SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
-  SDL_FillRect(s, nullptr, 0);
-  return Image(s);
-}
+Image windowLayoutImage(int w, int h) { return Image::opaque(w, h); }
 
 const Assets& assets() {
   static const Assets a = loadAssets();
@@ -92,13 +85,14 @@ void floorAt(benchmark::State& state, int k) {
 }
 
 void presentAt(benchmark::State& state, int k) {
-  Image canvas = windowFormatSurface(canvasW, canvasH);
+  Image canvas = windowLayoutImage(canvasW, canvasH);
   blit(assets().titleImg, canvas, 0, 0);
-  Image window = windowFormatSurface(canvasW * k, canvasH * k);
+  Image window = windowLayoutImage(canvasW * k, canvasH * k);
+  const SurfacePtr from = surfaceOver(canvas), to = surfaceOver(window);
   const Scaling s = scalingFor(window.width(), window.height());
   for (auto _ : state) {
-    replicate(canvas.surface(), window.surface(), s, {0, 0, canvasW, canvasH});
-    benchmark::DoNotOptimize(window.surface()->pixels);
+    replicate(from.get(), to.get(), s, {0, 0, canvasW, canvasH});
+    benchmark::DoNotOptimize(to->pixels);
     benchmark::ClobberMemory();
   }
 }
@@ -116,7 +110,7 @@ struct BusyMatch {
   ThemeSlots theme;
   Match start, match;
   FixedDraw random;
-  Image canvas = windowFormatSurface(canvasW, canvasH);
+  Image canvas = windowLayoutImage(canvasW, canvasH);
   std::vector<std::pair<int, int>> openCells;  // canvas positions of cells with air around
 
   BusyMatch(const MapEntry& m, PictureCache& cache) : map(&m) {
@@ -318,7 +312,7 @@ struct MenuBench {
   std::unique_ptr<RunState> s = std::make_unique<RunState>();
 
   MenuBench() {
-    initRunState(*s, driver, assets(), windowFormatSurface(canvasW, canvasH));
+    initRunState(*s, driver, assets(), windowLayoutImage(canvasW, canvasH));
     // A first tour selects every map once: those first selections are the only decodes.
     driver.lastFrame = 30 * 2 * mapButtonCount + 1;
     menu(*s);

@@ -10,6 +10,7 @@
 
 #include "gfx/image.h"
 #include "sdl/sdl_platform.h"
+#include "sdl/surface_view.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ int main() {
   int status = 0;
   try {
     const Image background = loadImage("maps/jungle/jungleBackground.png");
+    const SurfacePtr backgroundSurface = surfaceOver(background);
     SDL_Window* window = SDL_CreateWindow("Pebbleclash reference loop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           windowW, windowH, SDL_WINDOW_FULLSCREEN);
     if (!window) return fail("cannot open the window");
@@ -41,7 +43,7 @@ int main() {
       SDL_Event e;
       while (SDL_PollEvent(&e))
         if (e.type == SDL_QUIT) running = false;
-      SDL_BlitSurface(background.surface(), nullptr, canvas, nullptr);
+      SDL_BlitSurface(backgroundSurface.get(), nullptr, canvas, nullptr);
       SDL_LockSurface(ws);
       replicate(canvas, ws, scalingFor(ws->w, ws->h), {0, 0, canvas->w, canvas->h});
       SDL_UnlockSurface(ws);
@@ -58,7 +60,7 @@ int main() {
     }
     SDL_FreeSurface(canvas);
     SDL_DestroyWindow(window);
-  } catch (const AssetError& e) {
+  } catch (const std::exception& e) {
     std::fprintf(stderr, "pebbleclash-refloop: %s\n", e.what());
     status = 1;
   }

@@ -1,13 +1,12 @@
 #include "tools/replay/replay.h"
 
-#include <SDL_keycode.h>
-
 #include <charconv>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 
 #include "arena/catalogue.h"
+#include "gfx/keys.h"
 #include "match/match.h"
 #include "run/run_state.h"
 #include "screens/controls.h"
@@ -137,7 +136,7 @@ std::vector<StillPlatform::Frame> menuClicks(const ReplayOptions& o) {
   return {{on(mapButton(o.map)), {click}},
           {on(player1Button(o.skin1)), {click}},
           {on(player2Button(o.skin2)), {click}},
-          {on(player2Button(o.skin2)), {{Event::Kind::KeyDown, SDLK_KP_ENTER, 0}}}};
+          {on(player2Button(o.skin2)), {{Event::Kind::KeyDown, key::keypadEnter, 0}}}};
 }
 
 void traceFighter(std::ostream& out, const Fighter& f) {
@@ -289,7 +288,7 @@ std::vector<ScriptEvent> parseScript(std::istream& in, const std::string& source
 void runReplay(const ReplayOptions& options, const std::vector<ScriptEvent>& script, const Assets& assets,
                std::ostream& out) {
   if (options.screen != ReplayScreen::Match) {
-    std::vector<StillPlatform::Frame> frames = {{{}, {{Event::Kind::KeyDown, SDLK_SPACE, 0}}}};
+    std::vector<StillPlatform::Frame> frames = {{{}, {{Event::Kind::KeyDown, key::space, 0}}}};
     if (options.screen == ReplayScreen::Menu) frames = menuClicks(options);
     StillPlatform platform(std::move(frames), options.snapshots, options.scale);
     auto s = std::make_unique<RunState>();
