@@ -257,3 +257,39 @@ TEST(SdlInput, AKeyFoundDownWhenTheFocusReturnsCountsOnlyOncePressedAgain) {
   gate.keyDown(SDLK_RCTRL, out);
   EXPECT_EQ(describe(out), "focus-lost down:Right Ctrl ");
 }
+
+// The pause and the rematch on the real platform: P stops and plays on, Return after the
+// banner sets up the same arena afresh, and the pointer hides during the match.
+TEST(SdlInput, PauseAndRematchThroughTheRealPlatform) {
+  Headless h;
+  auto state = std::make_unique<RunState>();
+  initRunState(*state, h.platform, syntheticAssets(), Image::opaque(480, 256));
+  RunState& s = *state;
+  s.selection = {5, {2, 3}};
+  resolveTheme(s.selection.map, s.theme, s.themePictures);
+  MatchScreen screen(s);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  screen.frame();
+
+  push({press(SDLK_p), release(SDLK_p)});
+  screen.frame();
+  ASSERT_TRUE(screen.paused);
+  const int frames = screen.match.frames;
+  for (int i = 0; i < 10; ++i) screen.frame();
+  EXPECT_EQ(screen.match.frames, frames) << "a paused match runs no step";
+  push({press(SDLK_PAUSE)});
+  screen.frame();
+  EXPECT_FALSE(screen.paused);
+
+  screen.match.player2.health = 0;
+  screen.frame();
+  ASSERT_EQ(screen.match.result, Result::Player1Won);
+  push({press(SDLK_RETURN)});
+  screen.frame();
+  EXPECT_EQ(screen.match.result, Result::None);
+  EXPECT_EQ(screen.match.player2.health, maxHealth);
+  EXPECT_EQ(s.wins, (std::array<int, 2>{1, 0}));
+
+  MenuScreen menu(s);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE) << "the menu shows the pointer again";
+}
