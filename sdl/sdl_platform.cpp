@@ -53,6 +53,10 @@ std::string noDisplayMessage() {
 }  // namespace
 
 SdlPlatform::SdlPlatform() : random_(std::random_device{}()) {
+  // Docks and task bars match the window to the desktop entry by its class, which SDL would
+  // otherwise take from the executable's name (a renamed copy, or pebbleclash-paced); a
+  // player's own setting still wins.
+  setenv("SDL_VIDEO_X11_WMCLASS", "pebbleclash", 0);
   // Without a GPU SDL's default window surface goes through a software OpenGL driver and
   // costs several milliseconds a frame; a plain shared-memory surface costs a fraction of
   // one. A player's own setting of the hint in the environment still wins.
