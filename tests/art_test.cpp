@@ -48,8 +48,10 @@ TEST(Art, EveryPictureTheGameReadsIsDrawnAtItsSize) {
   }
   EXPECT_EQ(size("ui/selectorLong.png"), (std::pair{100, 20}));
   // The overlays at the sizes the game places them by (app/assets.h).
-  for (const char* p : {"ui/player1win.png", "ui/player2win.png", "ui/draw.png"}) EXPECT_EQ(size(p), (std::pair{bannerW, bannerH})) << p;
-  for (const char* p : {"ui/player1tag.png", "ui/player2tag.png"}) EXPECT_EQ(size(p), (std::pair{fighterTagW, fighterTagH})) << p;
+  for (const char* p : {"ui/player1win.png", "ui/player2win.png", "ui/draw.png"})
+    EXPECT_EQ(size(p), (std::pair{bannerW, bannerH})) << p;
+  for (const char* p : {"ui/player1tag.png", "ui/player2tag.png"})
+    EXPECT_EQ(size(p), (std::pair{fighterTagW, fighterTagH})) << p;
   EXPECT_EQ(size("ui/digits.png"), (std::pair{tallyGlyphW * tallyGlyphCount, tallyGlyphH}));
   EXPECT_EQ(size(padMarkPath), size(padWaitingPath));
   for (const char* p : {"ui/paused.png", "ui/quitQuestion.png"}) EXPECT_TRUE(set.at(p).opaque()) << p;

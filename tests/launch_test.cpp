@@ -44,8 +44,9 @@ struct Outcome {
 Outcome runGameIn(const fs::path& game, const fs::path& where, const std::string& words,
                   const std::string& env = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11", int seconds = 20) {
   const fs::path out = where / ".stdout", err = where / ".stderr";
-  const std::string cmd = "cd '" + where.string() + "' && " + env + " timeout " + std::to_string(seconds) + " '" + game.string() + "' " + words +
-                          " >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
+  const std::string cmd = "cd '" + where.string() + "' && " + env + " timeout " + std::to_string(seconds) + " '" +
+                          game.string() + "' " + words + " >'" + out.string() + "' 2>'" + err.string() +
+                          "' </dev/null";
   const int raw = std::system(cmd.c_str());
   Outcome r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

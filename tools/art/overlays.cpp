@@ -67,12 +67,13 @@ Picture bannerPanel(const PlayerColours& left, const PlayerColours& right, Split
     }
   p.hline(3, bannerW - 4, 0, pal::amber);
   p.hline(3, bannerW - 4, 1, pal::yellow);
-  for (auto [x, y] : {std::pair{0, 38}, std::pair{199, 38}, std::pair{1, 38}, std::pair{198, 38}, std::pair{0, 37}, std::pair{199, 37}})
+  const int r = bannerW - 1;
+  for (auto [x, y] : {std::pair{0, 38}, std::pair{r, 38}, std::pair{1, 38}, std::pair{r - 1, 38}, std::pair{0, 37}, std::pair{r, 37}})
     p.set(x, y, clear);
   p.set(1, 37, pal::ink);
-  p.set(198, 37, pal::ink);
+  p.set(r - 1, 37, pal::ink);
   p.set(2, 36, pal::amber);
-  p.set(197, 36, pal::amber);
+  p.set(r - 2, 36, pal::amber);
 
   for (auto [sx, c] : {std::pair{44, &left}, std::pair{140, &right}}) {
     p.fill(sx - 2, 10, 20, 20, pal::ink);
@@ -93,8 +94,8 @@ Picture bannerPanel(const PlayerColours& left, const PlayerColours& right, Split
 Picture winnerBanner(int player) {
   const PlayerColours& c = playerColours(player);
   Picture p = bannerPanel(c, c, [](int) { return bannerW; });
-  centredText(p, player == 1 ? "PLAYER 1" : "PLAYER 2", 100, 6, pal::white, pal::ink);
-  centredText(p, "WINS!", 100 + 1, 16, pal::yellow, pal::ink, 2);
+  centredText(p, player == 1 ? "PLAYER 1" : "PLAYER 2", bannerW / 2, 6, pal::white, pal::ink);
+  centredText(p, "WINS!", bannerW / 2 + 1, 16, pal::yellow, pal::ink, 2);
   return p;
 }
 
@@ -102,8 +103,8 @@ Picture winnerBanner(int player) {
 // half behind its own fighter.
 Picture drawBanner() {
   Picture p = bannerPanel(player1Colours, player2Colours, [](int y) { return 106 - y / 3; });
-  centredText(p, "NOBODY WINS", 100, 6, pal::white, pal::ink);
-  centredText(p, "DRAW!", 100 + 1, 16, pal::yellow, pal::ink, 2);
+  centredText(p, "NOBODY WINS", bannerW / 2, 6, pal::white, pal::ink);
+  centredText(p, "DRAW!", bannerW / 2 + 1, 16, pal::yellow, pal::ink, 2);
   return p;
 }
 

@@ -352,11 +352,11 @@ Picture drawMenu(const ArtSet& set) {
   p.fill(0, footTop, canvasW, canvasH - footTop, mix(pal::ink, pal::night, 0.5));
   p.hline(0, canvasW - 1, footTop, pal::slate);
   const int row1 = footTop + 3, row2 = row1 + capH + 2;
-  const int keysEnd = controlLine(p, 4, row1, "P1", player1Colours.light,
-                                  {{{"<", ">"}, "MOVE"}, {{"^"}, "JUMP"}, {{"RIGHT CTRL", "/", "RIGHT SHIFT"}, "SHOOT"}, {{"v"}, "BOMB"}},
-                                  6);
-  controlLine(p, 4, row2, "P2", player2Colours.light, {{{"S", "F"}, "MOVE"}, {{"E"}, "JUMP"}, {{"SPACE"}, "SHOOT"}, {{"D"}, "BOMB"}},
-              6);
+  const std::vector<Control> keys1 = {
+      {{"<", ">"}, "MOVE"}, {{"^"}, "JUMP"}, {{"RIGHT CTRL", "/", "RIGHT SHIFT"}, "SHOOT"}, {{"v"}, "BOMB"}};
+  const std::vector<Control> keys2 = {{{"S", "F"}, "MOVE"}, {{"E"}, "JUMP"}, {{"SPACE"}, "SHOOT"}, {{"D"}, "BOMB"}};
+  const int keysEnd = controlLine(p, 4, row1, "P1", player1Colours.light, keys1, 6);
+  controlLine(p, 4, row2, "P2", player2Colours.light, keys2, 6);
   // The controller block: the pad mark as its tag, centred on the two rows, after a rule.
   const int ruleX = keysEnd + 5;
   p.vline(ruleX, row1, row2 + capH - 1, pal::slate);
