@@ -133,6 +133,14 @@ Image mirrored(const Image& image) {
   return out;
 }
 
+Image cropped(const Image& image, const PixelRect& r) {
+  Image out = image.hasAlpha() ? Image::transparent(r.w, r.h) : Image::opaque(r.w, r.h);
+  for (int y = 0; y < r.h; ++y)
+    for (int x = 0; x < r.w; ++x)
+      if (containsPoint(boxOf(image), r.x + x, r.y + y)) out.setArgb(x, y, image.argb(r.x + x, r.y + y));
+  return out;
+}
+
 void blit(const Image& src, Image& dst, int x, int y) {
   if (src.empty() || dst.empty()) return;
   const Clip c = clipTo(x, y, src.width(), src.height(), dst.width(), dst.height());

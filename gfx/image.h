@@ -90,6 +90,9 @@ void savePng(const Image& image, const std::string& path);
 
 PixelRect boxOf(const Image& image);
 Image mirrored(const Image& image);
+// The part of a picture under r, as a picture of r's size with the same kind of pixels;
+// whatever of r lies outside the picture is left transparent (black when opaque).
+Image cropped(const Image& image, const PixelRect& r);
 
 // Blends src over dst with its top-left corner at (x, y); what falls outside dst is clipped.
 // The blend is SDL 2.26's, to the bit, on the x86-64 path (its SDL_BLENDMODE_BLEND for a

@@ -32,7 +32,27 @@ std::vector<std::pair<std::string, std::function<Image&(Assets&)>>> assetTable()
   return t;
 }
 
+// After the pad mark: what the match and the menu draw over themselves.
+std::vector<std::pair<std::string, std::function<Image&(Assets&)>>> overlayTable() {
+  return {
+      {padWaitingPath, [](Assets& a) -> Image& { return a.padWaitingImg; }},
+      {"ui/player1tag.png", [](Assets& a) -> Image& { return a.player1TagImg; }},
+      {"ui/player2tag.png", [](Assets& a) -> Image& { return a.player2TagImg; }},
+      {"ui/draw.png", [](Assets& a) -> Image& { return a.drawBannerImg; }},
+      {"ui/rematchHint.png", [](Assets& a) -> Image& { return a.rematchHintImg; }},
+      {"ui/digits.png", [](Assets& a) -> Image& { return a.digitsImg; }},
+      {"ui/paused.png", [](Assets& a) -> Image& { return a.pausedImg; }},
+      {"ui/quitQuestion.png", [](Assets& a) -> Image& { return a.quitQuestionImg; }},
+  };
+}
+
 }  // namespace
+
+std::vector<std::string> overlayPaths() {
+  std::vector<std::string> paths;
+  for (auto& [path, slot] : overlayTable()) paths.push_back(path);
+  return paths;
+}
 
 std::vector<std::string> assetTablePaths() {
   std::vector<std::string> paths;
@@ -45,5 +65,8 @@ Assets loadAssets() {
   a.characters.resize(rosterNames.size());
   for (auto& [path, slot] : assetTable()) slot(a) = loadImage(path);
   a.padMarkImg = loadImage(padMarkPath);
+  for (auto& [path, slot] : overlayTable()) slot(a) = loadImage(path);
+  for (int i = 0; i < tallyGlyphCount; ++i)
+    a.digitImgs[size_t(i)] = cropped(a.digitsImg, {i * tallyGlyphW, 0, tallyGlyphW, tallyGlyphH});
   return a;
 }

@@ -23,7 +23,9 @@ inline constexpr std::array<std::string_view, 60> rosterNames = {
 // "characters/character<Name>.png"
 std::string rosterPath(size_t index);
 
-inline constexpr int tallyGlyphs = 11;
+// ui/digits.png: the glyphs '0' to '9' then a dash, each tallyGlyphW x tallyGlyphH, side by
+// side (glyph i at x = i * tallyGlyphW); white with a dark outline, to go on any colour.
+inline constexpr int tallyGlyphW = 7, tallyGlyphH = 9, tallyGlyphCount = 11, tallyDash = 10;
 
 struct Assets {
   Image titleImg, menuImg, selectorLongImg, selectorShortImg, player1win, player2win;
@@ -31,19 +33,41 @@ struct Assets {
   std::vector<Image> characters;  // the roster; characters[0] is characterDefault
   Image powerupPistol, powerupBomb, powerupSpeed, powerupHealth;
   Image padMarkImg;  // beside a fighter's name in the menu while a controller drives it
-  // The pictures the first matches of a new player need: who is who, a draw, how to go on,
-  // the tally, the pause and the quit question.
-  Image drawBannerImg, bannerHintImg, pausedImg, quitImg, padWaitImg;
-  std::array<Image, 2> tagImgs;  // fighter 1's, fighter 2's
-  // The tally's glyphs, "0" to "9" then a dash, cut from one strip of equal cells.
-  std::array<Image, tallyGlyphs> digitImgs;
+  // Loaded after the pad mark, in this order (overlayPaths()).
+  Image padWaitingImg;                 // a controller that waits for a fighter to come free
+  Image player1TagImg, player2TagImg;  // "P1" / "P2" over a fighter
+  Image drawBannerImg;                 // "DRAW!" when both fighters go down in the same frame
+  Image rematchHintImg;                // how to go on, under any of the three banners
+  Image digitsImg;                     // the win tally's digits and dash
+  Image pausedImg, quitQuestionImg;    // over a paused match, over the menu before quitting
+  // digitsImg cut into its glyphs once, at loading.
+  std::array<Image, tallyGlyphCount> digitImgs;
 };
 
 // Every file of the asset table in loading order (the roster in the middle, as loaded).
 std::vector<std::string> assetTablePaths();
 inline constexpr const char* iconPath = "ui/logo.png";
 inline constexpr const char* padMarkPath = "ui/pad.png";
+inline constexpr const char* padWaitingPath = "ui/padWaiting.png";
+// The pictures after the pad mark, in loading order, from padWaitingPath on.
+std::vector<std::string> overlayPaths();
 
-// Loads the asset table in its order, then the pad mark; the first picture that fails
-// throws AssetError.
+// The banners (ui/player1win.png, ui/player2win.png, ui/draw.png) hang from the top of the
+// canvas at (140, 0); the skins go at banner-local (44, 12) and (140, 12): the winner's
+// twice, or for a draw fighter 1's on the left (the blue half) and fighter 2's on the right.
+// Each end of a banner carries a fighter's tag, P1 at the left and P2 at the right, and
+// under it that fighter's wins in the tally's digits, centred on bannerTallyX1 or
+// bannerTallyX2, top at bannerTallyY. ui/rematchHint.png goes centred under the banner,
+// top at bannerHintY.
+inline constexpr int bannerW = 200, bannerH = 40;
+inline constexpr int bannerTallyX1 = 22, bannerTallyX2 = 177, bannerTallyY = 18;
+inline constexpr int bannerHintY = 41;
+// ui/player1tag.png, ui/player2tag.png: fighterTagW x fighterTagH, drawn at
+// (x + fighterTagDx, y + fighterTagDy) of a fighter's box, just above its health bar
+// (which is 2 pixels high, 3 above the box).
+inline constexpr int fighterTagW = 11, fighterTagH = 7, fighterTagDx = 2, fighterTagDy = -11;
+// ui/paused.png and ui/quitQuestion.png are opaque panels, to be centred on the canvas.
+
+// Loads the asset table in its order, then the pad mark and the overlays; the first
+// picture that fails throws AssetError.
 Assets loadAssets();

@@ -1,7 +1,6 @@
 #include "screens/game.h"
 
 #include <string>
-#include <vector>
 
 #include "gfx/keys.h"
 #include "run/run_state.h"
@@ -27,25 +26,24 @@ bool asksForRematch(const Event& e) {
   return e.kind == Event::Kind::PadDown && e.pad == PadButton::Start;
 }
 
-// Under the banner: the tally, "3 - 2", then how to go on.
-constexpr int tallyY = 42;
-constexpr int hintGap = 2;
+constexpr int bannerX = 140;
 
-// The tally in the digit glyphs, centred: fighter 1's wins, a dash, fighter 2's.
-void drawTally(const Assets& a, const std::array<int, fighterCount>& wins, Image& canvas) {
-  const std::string text = std::to_string(wins[0]) + "-" + std::to_string(wins[1]);
-  std::vector<const Image*> glyphs;
-  int w = 0;
-  for (char c : text) {
-    glyphs.push_back(&a.digitImgs[size_t(c == '-' ? 10 : c - '0')]);
-    w += glyphs.back()->width();
+// A fighter's wins in the tally's glyphs, centred on x.
+void drawWins(const Assets& a, int wins, int centreX, int y, Image& canvas) {
+  const std::string digits = std::to_string(wins);
+  int x = centreX - int(digits.size()) * tallyGlyphW / 2;
+  for (char c : digits) {
+    blit(a.digitImgs[size_t(c - '0')], canvas, x, y);
+    x += tallyGlyphW;
   }
-  int x = (canvasW - w) / 2;
-  for (const Image* g : glyphs) {
-    if (g->empty()) return;
-    blit(*g, canvas, x, tallyY);
-    x += g->width();
-  }
+}
+
+// The run's tally on the banner, each fighter's wins under its tag, and how to go on under
+// the banner.
+void drawTallyAndHint(const Assets& a, const std::array<int, fighterCount>& wins, Image& canvas) {
+  drawWins(a, wins[0], bannerX + bannerTallyX1, bannerTallyY, canvas);
+  drawWins(a, wins[1], bannerX + bannerTallyX2, bannerTallyY, canvas);
+  blit(a.rematchHintImg, canvas, (canvasW - a.rematchHintImg.width()) / 2, bannerHintY);
 }
 
 struct Rumble {
@@ -73,7 +71,7 @@ MatchPictures matchPictures(const Assets& a) {
           a.player1win,
           a.player2win,
           a.drawBannerImg,
-          a.tagImgs};
+          {a.player1TagImg, a.player2TagImg}};
 }
 
 Match selectedMatch(const RunState& run) {
@@ -94,12 +92,7 @@ bool MatchScreen::frame() {
     if (before == Result::None && match.result == Result::Player2Won) ++run.wins[1];
   }
   drawMatch(match, run.canvas);
-  if (match.result != Result::None) {
-    drawTally(run.assets, run.wins, run.canvas);
-    const Image& hint = run.assets.bannerHintImg;
-    if (!hint.empty())
-      blit(hint, run.canvas, (canvasW - hint.width()) / 2, tallyY + run.assets.digitImgs[0].height() + hintGap);
-  }
+  if (match.result != Result::None) drawTallyAndHint(run.assets, run.wins, run.canvas);
   if (paused) {
     dimCanvas(run.canvas);
     drawCentred(run.assets.pausedImg, run.canvas);

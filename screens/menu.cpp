@@ -148,11 +148,10 @@ bool MenuScreen::frame() {
   }
   for (int f = 0; f < fighterCount; ++f)
     if (platform.padConnected(f)) blit(s.assets.padMarkImg, s.canvas, padMark(f).x, padMark(f).y);
-  if (platform.padWaiting() && !s.assets.padWaitImg.empty())
-    blit(s.assets.padWaitImg, s.canvas, padWaitSign.x, padWaitSign.y);
+  if (platform.padWaiting()) blit(s.assets.padWaitingImg, s.canvas, padWaitSign.x, padWaitSign.y);
   if (asking_) {
     dimCanvas(s.canvas);
-    drawCentred(s.assets.quitImg, s.canvas);
+    drawCentred(s.assets.quitQuestionImg, s.canvas);
   }
   platform.present(s.canvas);
   platform.show();

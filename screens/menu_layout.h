@@ -22,5 +22,6 @@ inline constexpr int padMarkW = 15, padMarkH = 10;
 constexpr PixelRect padMark(int fighter) {
   return {14, (fighter == 0 ? player1Button(40) : player2Button(40)).y + 9, padMarkW, padMarkH};
 }
-// The sign that a third controller waits for a fighter to come free: under fighter 2's mark.
-inline constexpr PixelRect padWaitSign{14, padMark(1).y + padMarkH + 3, padMarkW, padMarkH};
+// The sign that a third controller waits for a fighter to come free: in the empty corner
+// left of the map buttons, away from both fighters' marks.
+inline constexpr PixelRect padWaitSign{16, 38, padMarkW, padMarkH};

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "gfx/keys.h"
@@ -16,13 +18,68 @@ static_assert(key::rightCtrl == SDLK_RCTRL && key::rightShift == SDLK_RSHIFT && 
 static_assert(key::pause == SDLK_PAUSE && key::f10 == SDLK_F10 && key::f11 == SDLK_F11);
 static_assert(key::ret == SDLK_RETURN && key::escape == SDLK_ESCAPE && key::space == SDLK_SPACE && key::p == SDLK_p);
 
+namespace {
+
+// With no display to reach (DISPLAY unset, as over ssh, or pointing at nothing) SDL falls
+// back to drivers that open no window anyone sees, and the game would run unseen until
+// killed. They are tried only when SDL_VIDEODRIVER names them, as the tests do.
+bool showsNothing(std::string_view driver) { return driver == "offscreen" || driver == "dummy" || driver == "evdev"; }
+
+// Without a runtime folder (a full path) libwayland cannot find a compositor, and says so on
+// standard error, a second line beside the game's own; a socket handed over or a full path
+// to one needs no folder.
+bool waylandReachable() {
+  auto fullPath = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && v[0] == '/';
+  };
+  return std::getenv("WAYLAND_SOCKET") || fullPath("WAYLAND_DISPLAY") || fullPath("XDG_RUNTIME_DIR");
+}
+
+// SDL's drivers in SDL's own order, less those that cannot show the game, as a value for
+// SDL_VIDEODRIVER.
+std::string driversThatShow() {
+  std::string list;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string_view d = SDL_GetVideoDriver(i);
+    if (showsNothing(d) || (d == "wayland" && !waylandReachable())) continue;
+    if (!list.empty()) list += ',';
+    list += d;
+  }
+  return list;
+}
+
+std::string noDisplayMessage() {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) return "no display to show the game on (DISPLAY is not set)";
+  return std::string("no display to show the game on (nothing answers at DISPLAY=") + display + ")";
+}
+
+}  // namespace
+
 SdlPlatform::SdlPlatform() : random_(std::random_device{}()) {
+  // Docks and task bars match the window to the desktop entry by its class, which SDL would
+  // otherwise take from the executable's name (a renamed copy, or pebbleclash-paced); a
+  // player's own setting still wins.
+  setenv("SDL_VIDEO_X11_WMCLASS", "pebbleclash", 0);
   // Without a GPU SDL's default window surface goes through a software OpenGL driver and
   // costs several milliseconds a frame; a plain shared-memory surface costs a fraction of
   // one. A player's own setting of the hint in the environment still wins.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const bool chosenHere = !asked || !*asked;
+  if (chosenHere) {
+    const std::string drivers = driversThatShow();
+    if (drivers.empty()) throw std::runtime_error(noDisplayMessage());
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
     throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    const std::string why = chosenHere ? noDisplayMessage() : std::string("cannot start SDL: ") + SDL_GetError();
+    SDL_Quit();
+    throw std::runtime_error(why);
+  }
   // Buttons are read by where they sit, jump on the bottom one, also on pads whose labels
   // put A elsewhere (Nintendo's); a player's own setting in the environment still wins.
   SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");

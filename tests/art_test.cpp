@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
 #include "run/assets.h"
 #include "arena/catalogue.h"
+#include "screens/menu_layout.h"
 #include "tools/art/paint.h"
 
 namespace fs = std::filesystem;
@@ -45,6 +47,17 @@ TEST(Art, EveryPictureTheGameReadsIsDrawnAtItsSize) {
     EXPECT_TRUE(set.at(p).opaque()) << p;
   }
   EXPECT_EQ(size("ui/selectorLong.png"), (std::pair{100, 20}));
+  // The overlays at the sizes the game places them by (app/assets.h).
+  for (const char* p : {"ui/player1win.png", "ui/player2win.png", "ui/draw.png"})
+    EXPECT_EQ(size(p), (std::pair{bannerW, bannerH})) << p;
+  for (const char* p : {"ui/player1tag.png", "ui/player2tag.png"})
+    EXPECT_EQ(size(p), (std::pair{fighterTagW, fighterTagH})) << p;
+  EXPECT_EQ(size("ui/digits.png"), (std::pair{tallyGlyphW * tallyGlyphCount, tallyGlyphH}));
+  EXPECT_EQ(size(padMarkPath), size(padWaitingPath));
+  for (const char* p : {"ui/paused.png", "ui/quitQuestion.png"}) EXPECT_TRUE(set.at(p).opaque()) << p;
+  // The line under a banner fits on the canvas, and every overlay is drawn.
+  EXPECT_LE(size("ui/rematchHint.png").first, 480);
+  for (const std::string& p : overlayPaths()) EXPECT_TRUE(set.pictures.count(p)) << p;
   EXPECT_EQ(size("ui/selectorShort.png"), (std::pair{20, 20}));
   EXPECT_EQ(size("weapons/bullet.png").first, 2);
   EXPECT_EQ(size("weapons/bomb.png"), (std::pair{7, 10}));
@@ -65,4 +78,29 @@ TEST(Art, EveryPictureTheGameReadsIsDrawnAtItsSize) {
   // No two skins alike.
   for (size_t i = 0; i < rosterNames.size(); ++i)
     for (size_t j = 0; j < i; ++j) EXPECT_NE(set.at(rosterPath(i)).px, set.at(rosterPath(j)).px) << i << " " << j;
+}
+
+// Pixel art has no soft edges, and a paused match is dimmed by arithmetic on the canvas, not
+// by a see-through picture: no pixel of any picture is half seen.
+TEST(Art, EveryPixelIsWhollySeenOrWhollyClear) {
+  const art::ArtSet set = art::drawEverything();
+  for (const auto& [path, picture] : set.pictures) {
+    const auto half = std::count_if(picture.px.begin(), picture.px.end(), [](art::Rgba c) {
+      return art::alphaOf(c) != 0 && art::alphaOf(c) != 255;
+    });
+    EXPECT_EQ(half, 0) << path;
+  }
+}
+
+// The "PLAYER" labels sit in the margin left of the skin buttons, and a letter that ran on
+// lay under the first button's border and the selection frame on it. The column just left
+// of that button holds nothing but the block's wash, from the block's top to the button's foot.
+TEST(Art, MenuLabelsStopShortOfTheFirstSkinButton) {
+  const art::ArtSet set = art::drawEverything();
+  const art::Picture& menu = set.at("ui/menu.png");
+  for (const PixelRect first : {player1Button(0), player2Button(0)}) {
+    const int x = first.x - 1;
+    for (int y = first.y - 1; y < first.y + first.h; ++y)
+      EXPECT_EQ(menu.get(x, y), menu.get(x, first.y - 1)) << "at (" << x << ", " << y << ")";
+  }
 }

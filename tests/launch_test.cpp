@@ -37,11 +37,14 @@ struct Outcome {
   std::string out, err;
 };
 
-// Runs the game with the words given, in folder `where`. No display and SDL held to X11:
-// a game that tried to open a window here would fail with status 1 and say so.
-Outcome runGameIn(const fs::path& game, const fs::path& where, const std::string& words) {
+// Runs the game with the words given, in folder `where`. By default no display and SDL held
+// to X11: a game that tried to open a window here would fail with status 1 and say so.
+// `env` is an env(1) command line that sets up the game's environment; a game still running
+// after `seconds` is stopped, with status 124.
+Outcome runGameIn(const fs::path& game, const fs::path& where, const std::string& words,
+                  const std::string& env = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11", int seconds = 20) {
   const fs::path out = where / ".stdout", err = where / ".stderr";
-  const std::string cmd = "cd '" + where.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 '" +
+  const std::string cmd = "cd '" + where.string() + "' && " + env + " timeout " + std::to_string(seconds) + " '" +
                           game.string() + "' " + words + " >'" + out.string() + "' 2>'" + err.string() +
                           "' </dev/null";
   const int raw = std::system(cmd.c_str());
@@ -209,4 +212,42 @@ TEST(CommandLine, NoPicturesAnywhereIsStatusOneWithEveryFolderNamed) {
   for (const fs::path& p : {root / "work", root / "bin" / "assets", fs::path(PEBBLECLASH_DATADIR)})
     EXPECT_NE(r.err.find(p.string()), std::string::npos) << p << " missing from: " << r.err;
   fs::remove_all(root);
+}
+
+// Over ssh there is no display, and SDL would fall back to a driver that shows nothing: the
+// game would run unseen until killed. It says so in one line instead, with or without a
+// runtime folder (without one, libwayland has a line of its own to say). The drivers that
+// show nothing still start when asked for by name, as the tests and the sanitizer run do.
+TEST(CommandLine, NoDisplayIsOneLineAndStatusOne) {
+  const fs::path where = freshDir("nodisplay"), runtime = freshDir("runtime");
+  // A display number nothing answers at.
+  int n = 987;
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) ++n;
+  const std::string nowhere = ":" + std::to_string(n);
+  const std::string clean = "env -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u SDL_VIDEODRIVER ";
+  struct Case {
+    std::string env, line;  // line: "" when the game is expected to run until stopped
+  };
+  const Case cases[] = {
+      {clean + "-u DISPLAY -u XDG_RUNTIME_DIR", "pebbleclash: no display to show the game on (DISPLAY is not set)"},
+      {clean + "-u DISPLAY XDG_RUNTIME_DIR=" + runtime.string(),
+       "pebbleclash: no display to show the game on (DISPLAY is not set)"},
+      {clean + "-u XDG_RUNTIME_DIR DISPLAY=" + nowhere,
+       "pebbleclash: no display to show the game on (nothing answers at DISPLAY=" + nowhere + ")"},
+      {clean + "XDG_RUNTIME_DIR=" + runtime.string() + " DISPLAY=" + nowhere,
+       "pebbleclash: no display to show the game on (nothing answers at DISPLAY=" + nowhere + ")"},
+      {"env -u DISPLAY SDL_VIDEODRIVER=dummy", ""},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = runGameIn(PEBBLECLASH_GAME, where, "", c.env, c.line.empty() ? 2 : 20);
+    if (c.line.empty()) {
+      EXPECT_EQ(r.status, 124) << c.env << ": the game did not keep running\n" << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << c.env;
+    EXPECT_EQ(r.err, c.line + "\n") << c.env;
+    EXPECT_TRUE(r.out.empty()) << c.env;
+  }
+  fs::remove_all(where);
+  fs::remove_all(runtime);
 }

@@ -426,7 +426,9 @@ TEST(Match, RematchOnTheSameArenaWithTheSameSkinsAndTheTallyKept) {
   run.p2().health = 0;
   run.frame({keyDown(SDLK_LEFT)});
   EXPECT_EQ(run.s().wins, (std::array<int, 2>{1, 0}));
-  EXPECT_EQ(run.shown(240, 43), rgbOf(0xffe0e0e0 - 10)) << "the tally's dash between the wins, under the banner";
+  EXPECT_EQ(run.shown(140 + bannerTallyX1, bannerTallyY + 1), rgbOf(0xffe0e0e0 - 1)) << "fighter 1's one win";
+  EXPECT_EQ(run.shown(140 + bannerTallyX2, bannerTallyY + 1), rgbOf(0xffe0e0e0 - 0)) << "fighter 2's none";
+  EXPECT_EQ(run.shown(240, bannerHintY), rgbOf(0xff777777)) << "how to go on, under the banner";
   run.frame({keyDown(SDLK_KP_ENTER)});
   EXPECT_EQ(run.match().result, Result::None);
   EXPECT_EQ(run.match().frames, 0);

@@ -25,8 +25,8 @@ TEST(Startup, AssetTableOrder) {
 
 // The real program, started on a copy of the pictures with one of them missing.
 TEST(Startup, MissingPictureStopsBeforeTheWindowWithStatusOne) {
-  for (const std::string missing :
-       {"ui/selectorShort.png", "characters/characterDefault.png", "powerups/powerupHealth.png", "ui/pad.png"}) {
+  for (const std::string missing : {"ui/selectorShort.png", "characters/characterDefault.png", "powerups/powerupHealth.png",
+                                    "ui/pad.png", "ui/padWaiting.png", "ui/quitQuestion.png"}) {
     const fs::path dir = fs::path(testing::TempDir()) / "missing-asset";
     fs::remove_all(dir);
     fs::copy(PEBBLECLASH_ASSETS, dir, fs::copy_options::recursive);

@@ -47,12 +47,22 @@ wait_for() {  # PICTURE SECONDS: until the screen is exactly PICTURE
   done
 }
 
+# Docks match a window to its launcher by the class the desktop entry names.
+wm_class="$(sed -n 's/^StartupWMClass=//p' "$work"/prefix/share/applications/*.desktop)"
+[ -n "$wm_class" ] || fail "the desktop entry names no StartupWMClass"
+has_wm_class() {  # NAME: the game's window carries the desktop entry's class
+  local got
+  got="$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "\(.*\)", "\(.*\)"$/\2/p')"
+  [ "$got" = "$wm_class" ] || fail "$1: the window's class is \"$got\", the desktop entry names \"$wm_class\""
+}
+
 # play COPY GAME: from a folder that holds no pictures, title, Space, menu, close: status 0.
 play() {
   local name="$1" game="$2"
   step "$name: started from another folder, the title, the menu, a close request"
   mkdir -p "$work/elsewhere-$name"
   start_game "$game" "$work/elsewhere-$name" "$work/$name.err"
+  has_wm_class "$name"
   wait_for "$work/title4x.png" 10 || fail "$name: the title is not on the screen"
   xdotool key space
   wait_for "$work/menu4x.png" 10 || fail "$name: Space did not open the menu"
@@ -72,6 +82,12 @@ done
 { [ $((w % 480)) = 0 ] && [ $((h % 256)) = 0 ] && [ "$w" -lt 1920 ]; } || fail "--window gave a window of ${w}x$h"
 echo "  a ${w}x$h window"
 closes_with_status_zero "$work/window.err"
+
+step "a renamed copy keeps the window's class"
+cp "$work/prefix/games/pebbleclash" "$work/prefix/games/clash-renamed"
+start_game "$work/prefix/games/clash-renamed" "$work/elsewhere-installed" "$work/renamed.err" --window
+has_wm_class renamed
+closes_with_status_zero "$work/renamed.err"
 
 step "an unknown option: status 2, the usage, no window"
 status=0

@@ -29,12 +29,15 @@ Assets syntheticAssets() {
   a.powerupHealth = solidPicture(16, 16, 0xffff2222);
   a.padMarkImg = solidPicture(15, 10, 0xff00ff88);
   a.drawBannerImg = solidPicture(200, 40, 0xff00aa00);
-  a.bannerHintImg = solidPicture(120, 7, 0xff777777);
+  a.rematchHintImg = solidPicture(120, 7, 0xff777777);
   a.pausedImg = solidPicture(160, 40, 0xff885500);
-  a.quitImg = solidPicture(160, 40, 0xff550088);
-  a.padWaitImg = solidPicture(15, 10, 0xff0088ff);
-  a.tagImgs = {solidPicture(11, 7, 0xff2255ff), solidPicture(11, 7, 0xffff2255)};
-  for (int i = 0; i < tallyGlyphs; ++i) a.digitImgs[size_t(i)] = solidPicture(5, 7, 0xffe0e0e0 - uint32_t(i));
+  a.quitQuestionImg = solidPicture(160, 40, 0xff550088);
+  a.padWaitingImg = solidPicture(15, 10, 0xff0088ff);
+  a.player1TagImg = solidPicture(11, 7, 0xff2255ff);
+  a.player2TagImg = solidPicture(11, 7, 0xffff2255);
+  a.digitsImg = solidPicture(tallyGlyphW * tallyGlyphCount, tallyGlyphH, 0xffe0e0e0);
+  for (int i = 0; i < tallyGlyphCount; ++i)
+    a.digitImgs[size_t(i)] = solidPicture(tallyGlyphW, tallyGlyphH, 0xffe0e0e0 - uint32_t(i));
   return a;
 }
 

@@ -176,6 +176,7 @@ ArtSet drawEverything() {
   drawMapsA(set);
   drawMapsB(set);
   drawUi(set);
+  drawOverlays(set);
   drawIcons(set);
   return set;
 }

@@ -94,6 +94,14 @@ struct Rng {
 void text(Picture& p, std::string_view s, int x, int y, Rgba c, int scale = 1);
 int textWidth(std::string_view s, int scale = 1);
 inline constexpr int glyphH = 7;
+// The same letters condensed to four cells (where a word must fit a narrow margin), and the
+// smallest digits and P in three cells by five (for tags a few pixels high). Both return
+// the width drawn.
+int narrowText(Picture& p, std::string_view s, int x, int y, Rgba c);
+int narrowTextWidth(std::string_view s);
+inline constexpr int tinyGlyphH = 5;
+int tinyText(Picture& p, std::string_view s, int x, int y, Rgba c);
+int tinyTextWidth(std::string_view s);
 
 // Everything the generator draws, by path under assets/ ("ui/title.png").
 struct ArtSet {
@@ -112,7 +120,8 @@ void drawWeapons(ArtSet& set);   // weapons/
 void drawPowerups(ArtSet& set);  // powerups/
 void drawMapsA(ArtSet& set);     // maps/jungle, iceberg, desert, ocean
 void drawMapsB(ArtSet& set);     // maps/paradise, bloodbath, voxelglen, moon
-void drawUi(ArtSet& set);        // ui/
+void drawUi(ArtSet& set);        // ui/: the screens, selection frames, pad marks, logo
+void drawOverlays(ArtSet& set);  // ui/: tags, banners, the tally, pause and quit panels
 void drawIcons(ArtSet& set);     // icons/: the desktop icon at the icon theme's sizes
 
 ArtSet drawEverything();

@@ -1,21 +1,19 @@
-// The screens: title, menu, selection frames, winner banners and the window icon.
+// The screens: title, menu, selection frames, the pad marks and the window icon.
 // Drawn last, so everything here is built from the skins and map tiles already in the set:
 // when a skin or a tile changes, the menu and the title follow without touching this file.
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "run/assets.h"
 #include "arena/catalogue.h"
 #include "screens/menu_layout.h"
+#include "tools/art/lettering.h"
 #include "tools/art/paint.h"
 
 namespace art {
 namespace {
-
-// Fighter 1 is blue, fighter 2 red, everywhere a player is named.
-constexpr Rgba p1Light = pal::cyan, p1Base = pal::blue, p1Dark = pal::navy;
-constexpr Rgba p2Light = pal::pink, p2Base = pal::red, p2Dark = pal::crimson;
 
 std::string upper(std::string_view s) {
   std::string u(s);
@@ -71,137 +69,6 @@ Picture miniMap(const ArtSet& set, const MapEntry& m) {
   return p;
 }
 
-// Text with a one-pixel drop shadow, the house style for small lettering on the screens.
-void shadowText(Picture& p, std::string_view s, int x, int y, Rgba c, Rgba shadow, int scale = 1) {
-  text(p, s, x + scale, y + scale, shadow, scale);
-  text(p, s, x, y, c, scale);
-}
-
-void centredText(Picture& p, std::string_view s, int cx, int y, Rgba c, Rgba shadow, int scale = 1) {
-  shadowText(p, s, cx - textWidth(s, scale) / 2, y, c, shadow, scale);
-}
-
-// Big lettering: the bitmap font blown up by whole pixels, each stroke lit from the top left
-// (a light top and left edge, a dark bottom and right edge) over a three-band body.
-Picture blockLetters(std::string_view s, int scale, Rgba light, Rgba base, Rgba dark, Rgba edgeLight, Rgba edgeDark) {
-  Picture mask(textWidth(s, 1), glyphH);
-  text(mask, s, 0, 0, pal::white, 1);
-  Picture big(mask.w * scale, mask.h * scale);
-  auto lit = [&](int x, int y) { return x >= 0 && y >= 0 && x < big.w && y < big.h && alphaOf(mask.get(x / scale, y / scale)); };
-  for (int y = 0; y < big.h; ++y)
-    for (int x = 0; x < big.w; ++x) {
-      if (!lit(x, y)) continue;
-      const int row = y / scale;
-      Rgba c = row < 2 ? light : row < 5 ? base : dark;
-      if (!lit(x, y + 1) || !lit(x + 1, y)) c = edgeDark;
-      if (!lit(x, y - 1) || !lit(x - 1, y)) c = edgeLight;
-      big.set(x, y, c);
-    }
-  return big;
-}
-
-// Surrounds a picture with an outline `thickness` pixels wide and a solid drop shadow.
-Picture outlinedWithShadow(const Picture& letters, int thickness, Rgba outline, int shadowOffset, Rgba shadow) {
-  const int pad = thickness + shadowOffset;
-  Picture body(letters.w + 2 * pad, letters.h + 2 * pad);
-  body.blit(letters, thickness, thickness);
-  for (int i = 0; i < thickness; ++i) body.outline(outline);
-  Picture out(body.w, body.h);
-  for (int y = 0; y < body.h; ++y)
-    for (int x = 0; x < body.w; ++x)
-      if (alphaOf(body.get(x, y))) out.set(x + shadowOffset, y + shadowOffset, shadow);
-  out.blit(body, 0, 0);
-  return out;
-}
-
-// Draws a little picture given as rows of '#' (ink) and '.' (nothing).
-void pattern(Picture& p, const std::vector<const char*>& rows, int x, int y, Rgba c) {
-  for (size_t j = 0; j < rows.size(); ++j)
-    for (int i = 0; rows[j][i]; ++i)
-      if (rows[j][i] == '#') p.set(x + i, y + int(j), c);
-}
-
-const std::vector<const char*> arrowLeft = {"..#..", ".##..", "#####", ".##..", "..#.."};
-const std::vector<const char*> arrowRight = {"..#..", "..##.", "#####", "..##.", "..#.."};
-const std::vector<const char*> arrowUp = {"..#..", ".###.", "#####", "..#..", "..#.."};
-const std::vector<const char*> arrowDown = {"..#..", "..#..", "#####", ".###.", "..#.."};
-
-// A keyboard key: a raised cap with its label; returns the cap's width.
-int keyCap(Picture& p, int x, int y, std::string_view label, const std::vector<const char*>* arrow = nullptr) {
-  const int w = arrow ? 9 : textWidth(label) + 4, h = 11;
-  p.fill(x, y, w, h, pal::ink);
-  p.fill(x + 1, y, w - 2, h - 1, pal::mist);
-  p.fill(x + 1, y + 1, w - 2, h - 3, pal::silver);
-  p.hline(x + 1, x + w - 2, y + h - 2, pal::steel);
-  p.set(x, y, pal::night);
-  p.set(x + w - 1, y, pal::night);
-  if (arrow)
-    pattern(p, *arrow, x + 2, y + 2, pal::ink);
-  else
-    text(p, label, x + 2, y + 1, pal::ink);
-  return w;
-}
-
-// A controller's face button: a round cap in the colour most pads give it, with its letter.
-int padButtonCap(Picture& p, int x, int y, char letter) {
-  const Rgba c = letter == 'A' ? pal::forest : letter == 'B' ? pal::crimson : letter == 'X' ? pal::navy : pal::amber;
-  Picture cap(11, 11);
-  cap.disc(5, 5, 5, c);
-  cap.disc(4, 4, 3, mix(c, pal::white, 0.2));
-  p.blit(cap, x, y);
-  text(p, std::string(1, letter), x + 3, y + 2, pal::white);
-  return 11;
-}
-
-// The d-pad: a raised cross.
-int dpadCap(Picture& p, int x, int y) {
-  Picture cross(11, 11);
-  cross.fill(4, 1, 3, 9, pal::silver);
-  cross.fill(1, 4, 9, 3, pal::silver);
-  cross.hline(4, 6, 1, pal::white);
-  cross.vline(1, 4, 6, pal::white);
-  cross.set(5, 5, pal::mist);
-  cross.hline(4, 6, 9, pal::mist);
-  cross.vline(9, 4, 6, pal::mist);
-  cross.outline(pal::ink);
-  p.blit(cross, x, y);
-  return 11;
-}
-
-// One line of controls: coloured tag, then keys and what they do.
-struct Control {
-  // "<", ">", "^", "v" draw as arrows; "(A)", "(B)", "(X)" as a controller's buttons, "+" as
-  // its d-pad; anything else as a key cap with that label.
-  std::vector<std::string> keys;
-  const char* action;
-};
-
-void controlLine(Picture& p, int x, int y, std::string_view tag, Rgba tagColour, const std::vector<Control>& controls) {
-  shadowText(p, tag, x, y + 2, tagColour, pal::ink);
-  x += textWidth(tag) + 6;
-  for (const Control& c : controls) {
-    for (const std::string& k : c.keys) {
-      if (k.size() == 3 && k[0] == '(') {
-        x += padButtonCap(p, x, y, k[1]) + 1;
-        continue;
-      }
-      if (k == "+") {
-        x += dpadCap(p, x, y) + 1;
-        continue;
-      }
-      const std::vector<const char*>* arrow = k == "<" ? &arrowLeft
-                                              : k == ">" ? &arrowRight
-                                              : k == "^" ? &arrowUp
-                                              : k == "v" ? &arrowDown
-                                                         : nullptr;
-      x += keyCap(p, x, y, k, arrow) + 1;
-    }
-    x += 2;
-    text(p, c.action, x, y + 2, pal::silver);
-    x += textWidth(c.action) + 8;
-  }
-}
-
 // ---------------------------------------------------------------------------------------
 // Title
 
@@ -242,6 +109,21 @@ void drawHills(Picture& p, int base, int amplitude, int seed, Rgba body, Rgba ri
   }
 }
 
+// The name's letters as the font draws them, but for the P: blown up six times, the font's
+// bowl (two rows over seven) left so small a hole under the outline that the letter read
+// as an F at 3x and 4x. Its bowl takes four rows here, with a hole three cells square.
+Picture nameMask(std::string_view word) {
+  Picture mask = textMask(word);
+  static const char* const bigP[glyphH] = {"####.", "#...#", "#...#", "#...#", "####.", "#....", "#...."};
+  for (size_t i = 0; i < word.size(); ++i)
+    if (word[i] == 'P') {
+      const int x0 = int(i) * 6;
+      mask.fill(x0, 0, 5, glyphH, clear);
+      pattern(mask, {bigP, bigP + glyphH}, x0, 0, pal::white);
+    }
+  return mask;
+}
+
 Picture drawTitle(const ArtSet& set) {
   Picture p(canvasW, canvasH, pal::ink);
   const int ground = 224;
@@ -274,7 +156,7 @@ Picture drawTitle(const ArtSet& set) {
   for (int x = 0; x < canvasW; ++x) p.blend(x, ground - 1, withAlpha(pal::ink, 90));
 
   // The name.
-  const Picture pebble = blockLetters("PEBBLE", 6, pal::white, pal::silver, pal::mist, pal::white, pal::steel);
+  const Picture pebble = blockLetters(nameMask("PEBBLE"), 6, pal::white, pal::silver, pal::mist, pal::white, pal::steel);
   const Picture clash = blockLetters("CLASH", 6, pal::yellow, pal::amber, pal::orange, pal::yellow, pal::brick);
   Picture name(pebble.w + 6 + clash.w, pebble.h);
   name.blit(pebble, 0, 0);
@@ -311,18 +193,58 @@ Picture drawTitle(const ArtSet& set) {
   p.disc(sx, sy, 3, pal::yellow);
   p.disc(sx, sy, 1, pal::white);
 
-  // The prompt on a plate of its own so nothing behind it can drown it.
-  const std::string prompt = "PRESS SPACE";
-  const int pw = textWidth(prompt, 2), px = (canvasW - pw) / 2, py = 112;
+  // The prompt on a plate of its own so nothing behind it can drown it: the two keys, and a
+  // controller's A drawn as the green button it is, as tall as the words.
+  const std::string prompt = "PRESS SPACE, ENTER OR";
+  Picture button(19, 19);
+  button.disc(9, 9, 9, pal::pine);
+  button.disc(9, 9, 8, pal::forest);
+  button.disc(8, 8, 6, mix(pal::forest, pal::white, 0.2));
+  text(button, "A", 5, 3, pal::pine, 2);
+  text(button, "A", 4, 2, pal::white, 2);
+  const int gap = 6, pw = textWidth(prompt, 2) + gap + button.w, px = (canvasW - pw) / 2, py = 112;
   p.fill(px - 10, py - 6, pw + 20, 14 + 12, pal::ink);
   p.rect(px - 9, py - 5, pw + 18, 14 + 10, pal::amber);
   p.fill(px - 8, py - 4, pw + 16, 14 + 8, pal::night);
   shadowText(p, prompt, px, py, pal::yellow, pal::brick, 2);
+  p.blit(button, px + pw - button.w, py + 7 - button.h / 2);
   return p;
 }
 
 // ---------------------------------------------------------------------------------------
 // Menu
+
+// The menu's mark for a fighter driven by a controller: a small pad, d-pad on the left and
+// four coloured buttons on the right. A controller that waits for a fighter to come free
+// gets the same pad, greyed one shade down, with three dots across its face.
+Picture padMarkPicture(bool waiting = false) {
+  const std::vector<const char*> rows = {
+      "..###########..",
+      ".#wwwwwwwwwww#.",
+      "#wssssssssssss#",
+      "#wsdsskskssysm#",
+      "#wdddsssssbsrm#",
+      "#wsdsssssssgsm#",
+      "#sssssmmmssssm#",
+      "#ssss#####sssm#",
+      ".#mm#.....#mm#.",
+      "..##.......##..",
+  };
+  const std::pair<char, Rgba> colours[] = {{'#', pal::ink},   {'w', pal::white}, {'s', pal::silver}, {'m', pal::mist},
+                                           {'d', pal::night}, {'k', pal::steel}, {'g', pal::green},  {'r', pal::red},
+                                           {'b', pal::blue},  {'y', pal::yellow}};
+  const std::pair<char, Rgba> greyed[] = {{'#', pal::ink},   {'w', pal::mist},  {'s', pal::steel}, {'m', pal::slate},
+                                          {'d', pal::night}, {'k', pal::slate}, {'g', pal::slate}, {'r', pal::slate},
+                                          {'b', pal::slate}, {'y', pal::slate}};
+  Picture p(padMarkW, padMarkH);
+  for (int y = 0; y < padMarkH; ++y)
+    for (int x = 0; x < padMarkW; ++x)
+      for (const auto& [ch, c] : waiting ? std::span(greyed) : std::span(colours))
+        if (rows[size_t(y)][x] == ch) p.set(x, y, c);
+  if (waiting)
+    for (int x : {5, 7, 9}) p.set(x, 5, pal::white);
+  return p;
+}
 
 void drawQuit(Picture& p, const PixelRect& r) {
   p.fill(r.x, r.y, r.w, r.h, pal::wine);
@@ -383,8 +305,7 @@ void drawSkinButton(Picture& p, const Picture& skin, const PixelRect& r, Rgba ti
 }
 
 void drawPlayerBlock(Picture& p, const ArtSet& set, int player, PixelRect (*button)(int)) {
-  const bool one = player == 1;
-  const Rgba light = one ? p1Light : p2Light, base = one ? p1Base : p2Base, dark = one ? p1Dark : p2Dark;
+  const auto [light, base, dark] = playerColours(player);
   const PixelRect first = button(0), last = button(skinButtonCount - 1);
   const int top = first.y - 1, bottom = last.y + last.h + 1;
   // A faint wash of the player's colour behind the whole block.
@@ -392,10 +313,16 @@ void drawPlayerBlock(Picture& p, const ArtSet& set, int player, PixelRect (*butt
   p.fill(0, top, 3, bottom - top, base);
   p.vline(3, top, bottom - 1, dark);
 
-  // "PLAYER" over a big number, in the left margin.
+  // "PLAYER" over a big number, in the left margin. The 5 x 7 word is wider than the
+  // margin and ran under the first skin button, so the label is set in the condensed cut,
+  // with a pixel of air before the button's border (and the selection frame on it).
   const int marginCx = 4 + (first.x - 2 - 4) / 2;
-  centredText(p, "PLAYER", marginCx + 1, top + 8, light, pal::ink);
-  const Picture digit = outlinedWithShadow(blockLetters(one ? "1" : "2", 4, light, base, base, light, dark), 1, pal::ink, 1, pal::ink);
+  const std::string label = "PLAYER";
+  const int labelX = marginCx + 1 - narrowTextWidth(label) / 2;
+  narrowText(p, label, labelX + 1, top + 9, pal::ink);
+  narrowText(p, label, labelX, top + 8, light);
+  const Picture digit =
+      outlinedWithShadow(blockLetters(player == 1 ? "1" : "2", 4, light, base, base, light, dark), 1, pal::ink, 1, pal::ink);
   p.blit(digit, marginCx + 1 - digit.w / 2, top + 20);
   for (int i = 0; i < skinButtonCount; ++i) drawSkinButton(p, set.at(rosterPath(i)), button(i), dark);
 }
@@ -409,28 +336,39 @@ Picture drawMenu(const ArtSet& set) {
   p.fill(0, 0, canvasW, 20, pal::ink);
   p.hline(0, canvasW - 1, 20, pal::slate);
   shadowText(p, "CHOOSE YOUR ARENA", mapButton(0).x, 3, pal::yellow, pal::brick, 2);
-  const std::string hint = "CLICK A MAP AND A FIGHTER", padHint = "PAD: STICK FIGHTER, P1 LB/RB MAP";
+  const std::string hint = "CLICK A MAP AND A FIGHTER", quitHint = "ESC OR PAD BACK ASKS TO QUIT";
   text(p, hint, buttonQuit.x - 8 - textWidth(hint), 3, pal::mist);
-  text(p, padHint, buttonQuit.x - 8 - textWidth(padHint), 12, pal::mist);
+  text(p, quitHint, buttonQuit.x - 8 - textWidth(quitHint), 12, pal::mist);
   drawQuit(p, buttonQuit);
 
   for (int j = 0; j < mapButtonCount; ++j) drawMapButton(p, set, mapButton(j), catalogue()[size_t(j)]);
   drawPlayerBlock(p, set, 1, p1Button);
   drawPlayerBlock(p, set, 2, p2Button);
 
-  // The foot: controls for both fighters, how to begin, and the start button.
+  // The foot: each fighter's keys on a row of its own, a controller's buttons in one block
+  // beside them (a pad drives either fighter alike), then what a pad does here, how to
+  // pause and leave a fight, how to begin, and the start button.
   const int footTop = player2Button(skinButtonCount - 1).y + 20 + 2;
   p.fill(0, footTop, canvasW, canvasH - footTop, mix(pal::ink, pal::night, 0.5));
   p.hline(0, canvasW - 1, footTop, pal::slate);
-  controlLine(p, 4, footTop + 4, "P1", p1Light,
-              {{{"<", ">"}, "MOVE"}, {{"^"}, "JUMP"}, {{"RIGHT CTRL"}, "SHOOT"}, {{"v"}, "BOMB"}});
-  controlLine(p, 4, footTop + 17, "P2", p2Light, {{{"S", "F"}, "MOVE"}, {{"E"}, "JUMP"}, {{"SPACE"}, "SHOOT"}, {{"D"}, "BOMB"}});
-  // A controller, on either fighter: the stick moves as well as the d-pad.
-  const int padX = 270;
-  controlLine(p, padX, footTop + 4, "PAD", pal::silver, {{{"+"}, "MOVE"}, {{"(A)"}, "JUMP"}, {{"(X)", "RT"}, "SHOOT"}});
-  controlLine(p, padX + textWidth("PAD"), footTop + 17, "", pal::silver, {{{"(B)", "LT"}, "BOMB"}});
-  text(p, "ESC OR PAD BACK DURING A FIGHT GOES BACK TO THIS MENU", 4, footTop + 32, pal::mist);
-  shadowText(p, "CLICK START, PRESS KEYPAD ENTER OR PAD START TO FIGHT!", 4, footTop + 44, pal::white, pal::ink);
+  const int row1 = footTop + 3, row2 = row1 + capH + 2;
+  const std::vector<Control> keys1 = {
+      {{"<", ">"}, "MOVE"}, {{"^"}, "JUMP"}, {{"RIGHT CTRL", "/", "RIGHT SHIFT"}, "SHOOT"}, {{"v"}, "BOMB"}};
+  const std::vector<Control> keys2 = {{{"S", "F"}, "MOVE"}, {{"E"}, "JUMP"}, {{"SPACE"}, "SHOOT"}, {{"D"}, "BOMB"}};
+  const int keysEnd = controlLine(p, 4, row1, "P1", player1Colours.light, keys1, 6);
+  controlLine(p, 4, row2, "P2", player2Colours.light, keys2, 6);
+  // The controller block: the pad mark as its tag, centred on the two rows, after a rule.
+  const int ruleX = keysEnd + 5;
+  p.vline(ruleX, row1, row2 + capH - 1, pal::slate);
+  const Picture pad = padMarkPicture();
+  p.blit(pad, ruleX + 4, row1 + (row2 + capH - row1 - pad.h) / 2);
+  const int padX = ruleX + 4 + pad.w + 4;
+  controlLine(p, padX, row1, "", 0, {{{"+"}, "MOVE"}, {{"(A)"}, "JUMP"}}, 6);
+  controlLine(p, padX, row2, "", 0, {{{"(X)", "RT"}, "SHOOT"}, {{"(B)", "LT"}, "BOMB"}}, 6);
+  const int line1 = row2 + capH + 2;
+  text(p, "ON A PAD THE STICK PICKS A FIGHTER, PLAYER 1'S LB/RB THE MAP", 4, line1, pal::mist);
+  text(p, "IN A FIGHT P OR PAD START PAUSES, ESC OR PAD BACK LEAVES", 4, line1 + 10, pal::mist);
+  shadowText(p, "CLICK START, PRESS ENTER OR PAD START TO FIGHT!", 4, line1 + 20, pal::white, pal::ink);
   drawStart(p, buttonStart);
   return p;
 }
@@ -450,80 +388,6 @@ Picture selector(int w, int h) {
   p.hline(w - 5, w - 2, h - 1, pal::amber);
   p.vline(w - 1, h - 5, h - 2, pal::amber);
   p.set(w - 2, h - 2, pal::amber);
-  return p;
-}
-
-void star(Picture& p, int cx, int cy, Rgba c, Rgba core) {
-  p.hline(cx - 3, cx + 3, cy, c);
-  p.vline(cx, cy - 3, cy + 3, c);
-  p.fill(cx - 1, cy - 1, 3, 3, c);
-  p.set(cx, cy, core);
-}
-
-Picture banner(int player) {
-  const bool one = player == 1;
-  const Rgba light = one ? p1Light : p2Light, base = one ? p1Base : p2Base, dark = one ? p1Dark : p2Dark;
-  Picture p(200, 40);
-  // The panel hangs from the top of the screen: flat top, rounded lower corners.
-  p.fill(0, 0, 200, 39, pal::ink);
-  p.fill(1, 0, 198, 38, pal::amber);
-  p.fill(2, 0, 196, 36, dark);
-  p.fill(3, 0, 194, 34, base);
-  for (int y = 0; y < 14; ++y) p.hline(3, 196, y, mix(base, light, 0.35));
-  p.hline(3, 196, 0, pal::amber);
-  p.hline(3, 196, 1, pal::yellow);
-  p.hline(3, 196, 33, dark);
-  for (auto [x, y] : {std::pair{0, 38}, std::pair{199, 38}, std::pair{1, 38}, std::pair{198, 38}, std::pair{0, 37}, std::pair{199, 37}})
-    p.set(x, y, clear);
-  p.set(1, 37, pal::ink);
-  p.set(198, 37, pal::ink);
-  p.set(2, 36, pal::amber);
-  p.set(197, 36, pal::amber);
-
-  // Two pedestals where the game draws the winner.
-  for (int sx : {44, 140}) {
-    p.fill(sx - 2, 10, 20, 20, pal::ink);
-    p.fill(sx - 1, 11, 18, 18, mix(dark, pal::ink, 0.55));
-    p.hline(sx - 1, sx + 16, 28, pal::amber);
-    p.hline(sx - 1, sx + 16, 29, pal::brick);
-  }
-
-  // The words, between the pedestals.
-  const std::string who = one ? "PLAYER 1" : "PLAYER 2";
-  centredText(p, who, 100, 6, pal::white, pal::ink);
-  centredText(p, "WINS!", 100 + 1, 16, pal::yellow, pal::ink, 2);
-
-  // Stars at the ends.
-  star(p, 20, 16, pal::yellow, pal::white);
-  star(p, 179, 16, pal::yellow, pal::white);
-  star(p, 29, 25, pal::amber, pal::yellow);
-  star(p, 170, 25, pal::amber, pal::yellow);
-  return p;
-}
-
-// The menu's mark for a fighter driven by a controller: a small pad, d-pad on the left and
-// four coloured buttons on the right.
-Picture padMarkPicture() {
-  const std::vector<const char*> rows = {
-      "..###########..",
-      ".#wwwwwwwwwww#.",
-      "#wssssssssssss#",
-      "#wsdsskskssysm#",
-      "#wdddsssssbsrm#",
-      "#wsdsssssssgsm#",
-      "#sssssmmmssssm#",
-      "#ssss#####sssm#",
-      ".#mm#.....#mm#.",
-      "..##.......##..",
-  };
-  const std::pair<char, Rgba> colours[] = {{'#', pal::ink},   {'w', pal::white}, {'s', pal::silver}, {'m', pal::mist},
-                                           {'d', pal::night}, {'k', pal::steel}, {'g', pal::green},  {'r', pal::red},
-                                           {'b', pal::blue},  {'y', pal::yellow}};
-  Picture p(padMarkW, padMarkH);
-  for (int y = 0; y < padMarkH; ++y)
-    for (int x = 0; x < padMarkW; ++x)
-      for (const auto& [ch, c] : colours)
-        if (rows[size_t(y)][x] == ch) p.set(x, y, c);
   return p;
 }
 
@@ -616,10 +480,9 @@ void drawUi(ArtSet& set) {
   set.addOpaque("ui/menu.png", drawMenu(set));
   set.add("ui/selectorLong.png", selector(mapButton(0).w, mapButton(0).h));
   set.add("ui/selectorShort.png", selector(player1Button(0).w, player1Button(0).h));
-  set.add("ui/player1win.png", banner(1));
-  set.add("ui/player2win.png", banner(2));
   set.add("ui/logo.png", logo());
   set.add("ui/pad.png", padMarkPicture());
+  set.add(padWaitingPath, padMarkPicture(true));
 }
 
 }  // namespace art

@@ -436,8 +436,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       std::printf("PNG decodes in timed menu frames, every map already selected once: %ld%s\n", menuDecodes,
                   menuDecodes == 0 ? " (ok)" : " (MISSED: the theme is decoded again)");
     if (const double t = seconds("startup/loadAssets"); t >= 0)
-      std::printf("loadAssets, the asset table's %zu decodes and the pad mark, warm: %.2f ms\n", assetTablePaths().size(),
-                  t * 1e3);
+      std::printf("loadAssets, the asset table's %zu decodes, the pad mark and %zu overlays, warm: %.2f ms\n",
+                  assetTablePaths().size(), overlayPaths().size(), t * 1e3);
   }
 
  private:
