@@ -116,6 +116,42 @@ echo "  fighter 1 went from x=$start_x to x=$moved"
 xdotool key Escape
 wait_for "$work/menu-ocean-skin.png" 0 10 || fail "Escape did not return to the menu with Ocean selected"
 
+# --- 4b. a defeat, the banner, a pause and a rematch ------------------------------------
+step "on Bloodbath fighter 2 walks off; the banner shows; P pauses and plays on; Enter is a rematch"
+# part_like X Y W H PICTURE PX PY: whether the canvas's W x H at (X, Y) equals PICTURE's at (PX, PY).
+part_like() {
+  convert "$work/canvas.png" -crop "$3x$4+$1+$2" +repage "$work/part.png"
+  convert "$5" -crop "$3x$4+$6+$7" +repage -alpha off "$work/want.png"
+  [ "$(compare -metric AE "$work/part.png" "$work/want.png" null: 2>&1 || true)" = "0" ]
+}
+wait_until() {  # SECONDS COMMAND...: polls the screen until COMMAND holds
+  local deadline=$((SECONDS + $1))
+  shift
+  while :; do
+    canvas_shot
+    "$@" && return 0
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+  done
+}
+banner_up() { part_like 200 2 60 8 "$assets/ui/player1win.png" 60 2; }
+paused_up() { part_like 220 118 40 20 "$assets/ui/paused.png" 63 20; }
+playing() { ! paused_up; }
+rematched() { ! banner_up; }
+menu_with "$work/menu-bloodbath.png" 148 44 148 66 38 132
+click_until 198 54 "$work/menu-bloodbath.png" 0 || fail "the Bloodbath click did not move the map frame"
+xdotool key Return
+xdotool keydown f
+wait_until 10 banner_up || fail "fighter 2 walked off Bloodbath's ledge but no banner for fighter 1 showed"
+xdotool keyup f
+xdotool key p
+wait_until 5 paused_up || fail "P did not pause the match"
+xdotool key p
+wait_until 5 playing || fail "P did not play on"
+xdotool key Return
+wait_until 5 rematched || fail "Enter after the banner did not set up a rematch"
+xdotool key Escape
+wait_for "$work/menu-bloodbath.png" 0 10 || fail "Escape did not return to the menu after the rematch"
+
 # --- 5. a window-close request ends the game with status 0 -----------------------------------
 step "closing the window ends the game with status 0"
 closes_with_status_zero "$work/game.err"
