@@ -3,6 +3,7 @@
 // tools supply their own (a scripted one feeds events frame by frame).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -78,6 +79,9 @@ class Platform : public RandomSource {
   // Whether a controller drives fighter 0 or 1 right now. A controller that is unplugged
   // first sends a PadUp for everything it held.
   virtual bool padConnected(int /*fighter*/) const { return false; }
+  // Which fighters people play: controllers go to them alone, in the order they were
+  // plugged in. A controller moved to another fighter first sends a PadUp for what it held.
+  virtual void setPeople(const std::array<bool, fighterCount>& /*people*/) {}
   // Whether a controller is plugged in that waits for a fighter to come free.
   virtual bool padWaiting() const { return false; }
   // Shakes the controller of that fighter, if it has one that can: strength 0 to 1.

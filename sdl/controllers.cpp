@@ -73,7 +73,7 @@ Controllers::Pad* Controllers::find(SDL_JoystickID id) {
 
 int Controllers::freeFighter() const {
   for (int f = 0; f < fighterCount; ++f)
-    if (std::none_of(pads_.begin(), pads_.end(), [f](const Pad& p) { return p.fighter == f; })) return f;
+    if (people_[size_t(f)] && std::none_of(pads_.begin(), pads_.end(), [f](const Pad& p) { return p.fighter == f; })) return f;
   return -1;
 }
 
@@ -175,6 +175,19 @@ bool Controllers::handle(const SDL_Event& e, std::vector<Event>& out) {
 
 bool Controllers::connected(int fighter) const {
   return std::any_of(pads_.begin(), pads_.end(), [fighter](const Pad& p) { return p.fighter == fighter; });
+}
+
+void Controllers::setPeople(const std::array<bool, fighterCount>& people, std::vector<Event>& out) {
+  people_ = people;
+  int next = 0;
+  for (Pad& p : pads_) {
+    while (next < fighterCount && !people_[size_t(next)]) ++next;
+    const int fighter = next < fighterCount ? next++ : -1;
+    if (fighter == p.fighter) continue;
+    for (int b = 0; b < padButtonCount; ++b) setHeld(p, PadButton(b), false, out);
+    p.fighter = fighter;
+    SDL_GameControllerSetPlayerIndex(p.controller.get(), fighter);
+  }
 }
 
 bool Controllers::waiting() const {

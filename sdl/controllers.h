@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -34,6 +35,10 @@ class Controllers {
   // returns false for events of any other kind.
   bool handle(const SDL_Event& e, std::vector<Event>& out);
   bool connected(int fighter) const;
+  // Which fighters are people: only they get controllers. The controllers are handed out
+  // again in the order they were plugged in; one that changes fighter lets go of all it
+  // held, appending the releases to out.
+  void setPeople(const std::array<bool, fighterCount>& people, std::vector<Event>& out);
   // Whether a controller waits for a fighter to come free.
   bool waiting() const;
   void rumble(int fighter, double strength, int ms);
@@ -57,6 +62,7 @@ class Controllers {
   Pad* find(SDL_JoystickID id);
   int freeFighter() const;
 
+  std::array<bool, fighterCount> people_{true, true};
   std::vector<Pad> pads_;          // in the order they were plugged in
   std::set<SDL_JoystickID> seen_;  // every joystick met so far, so each is taken or refused once
 };

@@ -174,6 +174,7 @@ SDL_Surface* SdlPlatform::canvasSurface(const Image& canvas) {
 
 std::vector<Event> SdlPlatform::drainEvents() {
   std::vector<Event> events;
+  events.swap(pending_);
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_WINDOWEVENT) followFocus(e.window.event, events);
@@ -285,6 +286,10 @@ int SdlPlatform::uniform(int lo, int hi) { return std::uniform_int_distribution<
 void SdlPlatform::quit() { throw QuitRequested{}; }
 
 bool SdlPlatform::padConnected(int fighter) const { return controllers_ && controllers_->connected(fighter); }
+
+void SdlPlatform::setPeople(const std::array<bool, fighterCount>& people) {
+  if (controllers_) controllers_->setPeople(people, pending_);
+}
 
 bool SdlPlatform::padWaiting() const { return controllers_ && controllers_->waiting(); }
 

@@ -49,6 +49,7 @@ class SdlPlatform : public Platform {
   [[noreturn]] void quit() override;
   bool padConnected(int fighter) const override;
   bool padWaiting() const override;
+  void setPeople(const std::array<bool, fighterCount>& people) override;
   void rumble(int fighter, double strength, int ms) override;
   void showPointer(bool shown) override;
 
@@ -71,5 +72,6 @@ class SdlPlatform : public Platform {
   int64_t scheduleStart_ = 0, framesScheduled_ = 0;
   FocusGate focus_;
   std::mt19937 random_;
-  std::unique_ptr<Controllers> controllers_;  // none when SDL cannot start its controller support
+  std::unique_ptr<Controllers> controllers_;
+  std::vector<Event> pending_;  // made outside a drain, handed over by the next one  // none when SDL cannot start its controller support
 };

@@ -512,3 +512,34 @@ TEST(Controllers, TitleAndMenuThroughSdl) {
   EXPECT_EQ(platform.lastPresented.pixel(padMark(0).x, padMark(0).y), mark);
   EXPECT_NE(platform.lastPresented.pixel(padMark(1).x, padMark(1).y), mark);
 }
+
+// Controllers go to the fighters people play, in the order they were plugged in: with
+// fighter 1 left to the CPU the first pad drives fighter 2, and a pad moved to another
+// fighter first lets go of what it held.
+TEST(Controllers, OnlyPeopleGetControllers) {
+  auto sdl = startSdl();
+  VirtualPad pad1("Pad 1"), pad2("Pad 2");
+  padEvents(*sdl);
+  pad1.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  EXPECT_EQ(padEvents(*sdl), std::vector{down(0, PadButton::DpadLeft)});
+
+  sdl->setPeople({false, true});
+  EXPECT_EQ(byFighter(padEvents(*sdl)), std::vector{up(0, PadButton::DpadLeft)}) << "let go under its old fighter";
+  EXPECT_FALSE(sdl->padConnected(0));
+  EXPECT_TRUE(sdl->padConnected(1));
+  EXPECT_TRUE(sdl->padWaiting()) << "the second pad has no person to drive";
+  pad1.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+  EXPECT_TRUE(padEvents(*sdl).empty()) << "its release was already sent";
+  pad1.button(SDL_CONTROLLER_BUTTON_A, true);
+  pad2.button(SDL_CONTROLLER_BUTTON_A, true);
+  EXPECT_EQ(padEvents(*sdl), std::vector{down(1, PadButton::South)});
+
+  sdl->setPeople({false, false});
+  EXPECT_EQ(padEvents(*sdl), std::vector{up(1, PadButton::South)});
+  EXPECT_FALSE(sdl->padConnected(1));
+
+  sdl->setPeople({true, true});
+  EXPECT_TRUE(sdl->padConnected(0));
+  EXPECT_TRUE(sdl->padConnected(1));
+  EXPECT_FALSE(sdl->padWaiting());
+}
