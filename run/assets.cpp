@@ -5,6 +5,11 @@
 
 std::string rosterPath(size_t index) { return "characters/character" + std::string(rosterNames.at(index)) + ".png"; }
 
+std::string controlPath(int fighter, int choice) {
+  static constexpr const char* names[controlChoiceCount] = {"you", "cpuEasy", "cpuHard"};
+  return "ui/player" + std::to_string(fighter + 1) + names[choice] + ".png";
+}
+
 namespace {
 
 // One table drives both the path list and the loader, so they cannot drift apart.
@@ -34,7 +39,7 @@ std::vector<std::pair<std::string, std::function<Image&(Assets&)>>> assetTable()
 
 // After the pad mark: what the match and the menu draw over themselves.
 std::vector<std::pair<std::string, std::function<Image&(Assets&)>>> overlayTable() {
-  return {
+  std::vector<std::pair<std::string, std::function<Image&(Assets&)>>> t = {
       {padWaitingPath, [](Assets& a) -> Image& { return a.padWaitingImg; }},
       {"ui/player1tag.png", [](Assets& a) -> Image& { return a.player1TagImg; }},
       {"ui/player2tag.png", [](Assets& a) -> Image& { return a.player2TagImg; }},
@@ -44,6 +49,10 @@ std::vector<std::pair<std::string, std::function<Image&(Assets&)>>> overlayTable
       {"ui/paused.png", [](Assets& a) -> Image& { return a.pausedImg; }},
       {"ui/quitQuestion.png", [](Assets& a) -> Image& { return a.quitQuestionImg; }},
   };
+  for (int f = 0; f < 2; ++f)
+    for (int c = 0; c < controlChoiceCount; ++c)
+      t.emplace_back(controlPath(f, c), [f, c](Assets& a) -> Image& { return a.controlImgs[size_t(f)][size_t(c)]; });
+  return t;
 }
 
 }  // namespace

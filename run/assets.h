@@ -27,6 +27,9 @@ std::string rosterPath(size_t index);
 // side (glyph i at x = i * tallyGlyphW); white with a dark outline, to go on any colour.
 inline constexpr int tallyGlyphW = 7, tallyGlyphH = 9, tallyGlyphCount = 11, tallyDash = 10;
 
+// Who plays a fighter: 0 a person, 1 the CPU on easy, 2 the CPU on hard.
+inline constexpr int controlChoiceCount = 3;
+
 struct Assets {
   Image titleImg, menuImg, selectorLongImg, selectorShortImg, player1win, player2win;
   Image pistolImg, bulletImg, bombImg, explosionImg, explosionBigImg;
@@ -40,6 +43,9 @@ struct Assets {
   Image rematchHintImg;                // how to go on, under any of the three banners
   Image digitsImg;                     // the win tally's digits and dash
   Image pausedImg, quitQuestionImg;    // over a paused match, over the menu before quitting
+  // Who plays each fighter, on the menu at controlButton(fighter): [fighter][choice], the
+  // choices in the order a click steps through them (controlPath()).
+  std::array<std::array<Image, controlChoiceCount>, 2> controlImgs;
   // digitsImg cut into its glyphs once, at loading.
   std::array<Image, tallyGlyphCount> digitImgs;
 };
@@ -51,6 +57,9 @@ inline constexpr const char* padMarkPath = "ui/pad.png";
 inline constexpr const char* padWaitingPath = "ui/padWaiting.png";
 // The pictures after the pad mark, in loading order, from padWaitingPath on.
 std::vector<std::string> overlayPaths();
+// ui/player1you.png, ui/player1cpuEasy.png, ui/player1cpuHard.png, then player2's: the
+// picture of a fighter's choice (0 or 1; 0 to 2), in the fighter's colours.
+std::string controlPath(int fighter, int choice);
 
 // The banners (ui/player1win.png, ui/player2win.png, ui/draw.png) hang from the top of the
 // canvas at (140, 0); the skins go at banner-local (44, 12) and (140, 12): the winner's

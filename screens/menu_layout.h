@@ -25,3 +25,12 @@ constexpr PixelRect padMark(int fighter) {
 // The sign that a third controller waits for a fighter to come free: in the empty corner
 // left of the map buttons, away from both fighters' marks.
 inline constexpr PixelRect padWaitSign{16, 38, padMarkW, padMarkH};
+
+// Who plays each fighter: a person, the CPU on easy or the CPU on hard. A click on it steps
+// through the three. It sits in the fighter's left margin just over its pad mark, since both
+// say who drives that fighter. The menu picture holds an empty slot here; the menu draws the
+// picture of the fighter's choice on it, exactly this size.
+inline constexpr int controlButtonW = 32, controlButtonH = 14;
+constexpr PixelRect controlButton(int fighter) {
+  return {5, padMark(fighter).y - 2 - controlButtonH, controlButtonW, controlButtonH};
+}

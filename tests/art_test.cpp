@@ -55,6 +55,9 @@ TEST(Art, EveryPictureTheGameReadsIsDrawnAtItsSize) {
   EXPECT_EQ(size("ui/digits.png"), (std::pair{tallyGlyphW * tallyGlyphCount, tallyGlyphH}));
   EXPECT_EQ(size(padMarkPath), size(padWaitingPath));
   for (const char* p : {"ui/paused.png", "ui/quitQuestion.png"}) EXPECT_TRUE(set.at(p).opaque()) << p;
+  for (int f = 0; f < 2; ++f)
+    for (int c = 0; c < controlChoiceCount; ++c)
+      EXPECT_EQ(size(controlPath(f, c)), (std::pair{controlButton(f).w, controlButton(f).h})) << controlPath(f, c);
   // The line under a banner fits on the canvas, and every overlay is drawn.
   EXPECT_LE(size("ui/rematchHint.png").first, 480);
   for (const std::string& p : overlayPaths()) EXPECT_TRUE(set.pictures.count(p)) << p;
@@ -102,5 +105,23 @@ TEST(Art, MenuLabelsStopShortOfTheFirstSkinButton) {
     const int x = first.x - 1;
     for (int y = first.y - 1; y < first.y + first.h; ++y)
       EXPECT_EQ(menu.get(x, y), menu.get(x, first.y - 1)) << "at (" << x << ", " << y << ")";
+  }
+}
+
+// Who plays a fighter is chosen in that fighter's own margin, under its number, and a click
+// there lands on nothing else: no button, no pad mark, not the other fighter's choice.
+TEST(Art, EachFightersChoiceSitsInItsMarginApartFromEverythingElse) {
+  std::vector<PixelRect> others = {buttonQuit, buttonStart, padWaitSign, padMark(0), padMark(1)};
+  for (int j = 0; j < mapButtonCount; ++j) others.push_back(mapButton(j));
+  for (int f = 0; f < 2; ++f)
+    for (int i = 0; i < skinButtonCount; ++i) others.push_back(skinButton(f, i));
+  EXPECT_FALSE(overlaps(controlButton(0), controlButton(1)));
+  for (int f = 0; f < 2; ++f) {
+    const PixelRect r = controlButton(f), first = skinButton(f, 0), last = skinButton(f, skinButtonCount - 1);
+    EXPECT_EQ(firstOverlap(r, others), -1) << "fighter " << f;
+    EXPECT_GE(r.x, 4);
+    EXPECT_LT(r.x + r.w, first.x);
+    EXPECT_GE(r.y, first.y);
+    EXPECT_LE(r.y + r.h, last.y + last.h);
   }
 }

@@ -1,6 +1,7 @@
 #include "tests/support/fixtures.h"
 
 #include "screens/game.h"
+#include "screens/menu_layout.h"
 
 Image solidPicture(int w, int h, uint32_t argb) {
   Image img = Image::transparent(w, h);
@@ -35,6 +36,9 @@ Assets syntheticAssets() {
   a.padWaitingImg = solidPicture(15, 10, 0xff0088ff);
   a.player1TagImg = solidPicture(11, 7, 0xff2255ff);
   a.player2TagImg = solidPicture(11, 7, 0xffff2255);
+  for (size_t f = 0; f < 2; ++f)
+    for (size_t c = 0; c < size_t(controlChoiceCount); ++c)
+      a.controlImgs[f][c] = solidPicture(controlButtonW, controlButtonH, 0xff400000 | uint32_t(f * 16 + c + 1));
   a.digitsImg = solidPicture(tallyGlyphW * tallyGlyphCount, tallyGlyphH, 0xffe0e0e0);
   for (int i = 0; i < tallyGlyphCount; ++i)
     a.digitImgs[size_t(i)] = solidPicture(tallyGlyphW, tallyGlyphH, 0xffe0e0e0 - uint32_t(i));

@@ -1,4 +1,5 @@
-// The screens: title, menu, selection frames, the pad marks and the window icon.
+// The screens: title, menu, selection frames, the pad marks, the choices of who plays each
+// fighter and the window icon.
 // Drawn last, so everything here is built from the skins and map tiles already in the set:
 // when a skin or a tile changes, the menu and the title follow without touching this file.
 #include <algorithm>
@@ -246,6 +247,86 @@ Picture padMarkPicture(bool waiting = false) {
   return p;
 }
 
+// The shape every choice of who plays a fighter shares: a dark outline with its corners cut.
+void controlOutline(Picture& p, int x, int y) {
+  p.fill(x, y, controlButtonW, controlButtonH, pal::ink);
+  for (int cx : {x, x + controlButtonW - 1})
+    for (int cy : {y, y + controlButtonH - 1}) p.set(cx, cy, clear);
+}
+
+// Draws rows of key letters, each letter a colour from `keys` ('.' and unknown letters are
+// left alone).
+void keyed(Picture& p, const std::vector<const char*>& rows, int x, int y,
+           std::span<const std::pair<char, Rgba>> keys) {
+  for (size_t j = 0; j < rows.size(); ++j)
+    for (int i = 0; rows[j][i]; ++i)
+      for (const auto& [ch, c] : keys)
+        if (rows[j][i] == ch) p.set(x + i, y + int(j), c);
+}
+
+// Who plays a fighter (choice 0: a person, 1: the CPU on easy, 2: the CPU on hard), as a button
+// in the fighter's colours with an icon and a word: a person's bust and "YOU" in white, or a
+// robot's head and "EASY" in green or "HARD" in orange. The robot on hard frowns, and its eyes
+// and antenna glow red where the easy one's glow green, so the three differ in shape, word and
+// colour at once.
+Picture controlPicture(int player, int choice) {
+  const PlayerColours& c = playerColours(player);
+  const int w = controlButtonW, h = controlButtonH;
+  Picture p(w, h);
+  controlOutline(p, 0, 0);
+  p.fill(1, 1, w - 2, h - 2, mix(c.dark, pal::ink, 0.5));
+  p.hline(1, w - 2, 1, c.base);
+  p.hline(1, w - 2, h - 2, mix(c.dark, pal::ink, 0.7));
+
+  const int iconX = 2, iconY = 3;
+  if (choice == 0) {
+    const std::pair<char, Rgba> keys[] = {{'h', pal::peach}, {'H', pal::tan}, {'b', c.light}, {'B', c.base}};
+    keyed(p,
+          {"..hhh..",
+           ".hhhhH.",
+           ".hhhhH.",
+           ".hhhHH.",
+           "..HHH..",
+           ".......",
+           ".bbbbB.",
+           "bbbbbbB",
+           "bbbbbBB"},
+          iconX, iconY, keys);
+  } else {
+    const Rgba glow = choice == 1 ? pal::green : pal::hotRed;
+    const std::pair<char, Rgba> keys[] = {{'w', pal::white}, {'s', pal::silver}, {'m', pal::mist},
+                                          {'k', pal::ink},   {'e', glow}};
+    const std::vector<const char*> easy = {"...e...",
+                                           "...m...",
+                                           ".wssss.",
+                                           "wkkkkkm",
+                                           "wkekekm",
+                                           "wkkkkkm",
+                                           "ssssssm",
+                                           "smkkkmm",
+                                           ".mmmmm."};
+    const std::vector<const char*> hard = {"...e...",
+                                           "...m...",
+                                           ".wssss.",
+                                           "wekkkem",
+                                           "wkekekm",
+                                           "wkkkkkm",
+                                           "ssssssm",
+                                           "smkkkmm",
+                                           ".mmmmm."};
+    keyed(p, choice == 1 ? easy : hard, iconX, iconY - 1, keys);
+  }
+
+  static constexpr const char* words[controlChoiceCount] = {"YOU", "EASY", "HARD"};
+  const Rgba wordColour[controlChoiceCount] = {pal::white, pal::green, pal::orange};
+  const std::string word = words[choice];
+  const int textLeft = iconX + 7 + 1, textRight = w - 2;
+  const int tx = textLeft + (textRight - textLeft - narrowTextWidth(word)) / 2;
+  narrowText(p, word, tx, 4, pal::ink);
+  narrowText(p, word, tx, 3, wordColour[choice]);
+  return p;
+}
+
 void drawQuit(Picture& p, const PixelRect& r) {
   p.fill(r.x, r.y, r.w, r.h, pal::wine);
   p.fill(r.x + 1, r.y, r.w - 1, r.h - 1, pal::crimson);
@@ -304,6 +385,17 @@ void drawSkinButton(Picture& p, const Picture& skin, const PixelRect& r, Rgba ti
   p.blit(skin, r.x + (r.w - skin.w) / 2, r.y + (r.h - skin.h) / 2);
 }
 
+// Where the menu draws the fighter's choice: the same outline, hollowed into an empty socket,
+// so that the choice's picture covers it exactly.
+void drawControlSlot(Picture& p, const PixelRect& r, int player) {
+  const PlayerColours& c = playerColours(player);
+  Picture slot(r.w, r.h);
+  controlOutline(slot, 0, 0);
+  slot.fill(1, 2, r.w - 2, r.h - 3, mix(pal::ink, c.dark, 0.3));
+  slot.hline(1, r.w - 2, r.h - 2, mix(pal::ink, c.dark, 0.5));
+  p.blit(slot, r.x, r.y);
+}
+
 void drawPlayerBlock(Picture& p, const ArtSet& set, int player, PixelRect (*button)(int)) {
   const auto [light, base, dark] = playerColours(player);
   const PixelRect first = button(0), last = button(skinButtonCount - 1);
@@ -313,17 +405,20 @@ void drawPlayerBlock(Picture& p, const ArtSet& set, int player, PixelRect (*butt
   p.fill(0, top, 3, bottom - top, base);
   p.vline(3, top, bottom - 1, dark);
 
-  // "PLAYER" over a big number, in the left margin. The 5 x 7 word is wider than the
-  // margin and ran under the first skin button, so the label is set in the condensed cut,
-  // with a pixel of air before the button's border (and the selection frame on it).
+  // Down the left margin: "PLAYER" over a big number, then who plays the fighter, then the
+  // place of its pad mark. The 5 x 7 word is wider than the margin and ran under the first
+  // skin button, so the label is set in the condensed cut, with a pixel of air before the
+  // button's border (and the selection frame on it). The number is three times the font, so
+  // the choice fits between it and the pad mark.
   const int marginCx = 4 + (first.x - 2 - 4) / 2;
   const std::string label = "PLAYER";
   const int labelX = marginCx + 1 - narrowTextWidth(label) / 2;
-  narrowText(p, label, labelX + 1, top + 9, pal::ink);
-  narrowText(p, label, labelX, top + 8, light);
+  narrowText(p, label, labelX + 1, top + 3, pal::ink);
+  narrowText(p, label, labelX, top + 2, light);
   const Picture digit =
-      outlinedWithShadow(blockLetters(player == 1 ? "1" : "2", 4, light, base, base, light, dark), 1, pal::ink, 1, pal::ink);
-  p.blit(digit, marginCx + 1 - digit.w / 2, top + 20);
+      outlinedWithShadow(blockLetters(player == 1 ? "1" : "2", 3, light, base, base, light, dark), 1, pal::ink, 1, pal::ink);
+  p.blit(digit, marginCx + 1 - digit.w / 2, top + 12);
+  drawControlSlot(p, controlButton(player - 1), player);
   for (int i = 0; i < skinButtonCount; ++i) drawSkinButton(p, set.at(rosterPath(i)), button(i), dark);
 }
 
@@ -336,7 +431,7 @@ Picture drawMenu(const ArtSet& set) {
   p.fill(0, 0, canvasW, 20, pal::ink);
   p.hline(0, canvasW - 1, 20, pal::slate);
   shadowText(p, "CHOOSE YOUR ARENA", mapButton(0).x, 3, pal::yellow, pal::brick, 2);
-  const std::string hint = "CLICK A MAP AND A FIGHTER", quitHint = "ESC OR PAD BACK ASKS TO QUIT";
+  const std::string hint = "P OR PAD START PAUSES A FIGHT", quitHint = "ESC OR PAD BACK ASKS TO QUIT";
   text(p, hint, buttonQuit.x - 8 - textWidth(hint), 3, pal::mist);
   text(p, quitHint, buttonQuit.x - 8 - textWidth(quitHint), 12, pal::mist);
   drawQuit(p, buttonQuit);
@@ -346,8 +441,9 @@ Picture drawMenu(const ArtSet& set) {
   drawPlayerBlock(p, set, 2, p2Button);
 
   // The foot: each fighter's keys on a row of its own, a controller's buttons in one block
-  // beside them (a pad drives either fighter alike), then what a pad does here, how to
-  // pause and leave a fight, how to begin, and the start button.
+  // beside them (a pad drives either fighter alike), then what a pad does here, how to let
+  // the CPU play a fighter, how to begin, and the start button. Pausing a fight is in the
+  // header, and the pause panel itself tells how to go on or leave.
   const int footTop = player2Button(skinButtonCount - 1).y + 20 + 2;
   p.fill(0, footTop, canvasW, canvasH - footTop, mix(pal::ink, pal::night, 0.5));
   p.hline(0, canvasW - 1, footTop, pal::slate);
@@ -367,8 +463,8 @@ Picture drawMenu(const ArtSet& set) {
   controlLine(p, padX, row2, "", 0, {{{"(X)", "RT"}, "SHOOT"}, {{"(B)", "LT"}, "BOMB"}}, 6);
   const int line1 = row2 + capH + 2;
   text(p, "ON A PAD THE STICK PICKS A FIGHTER, PLAYER 1'S LB/RB THE MAP", 4, line1, pal::mist);
-  text(p, "IN A FIGHT P OR PAD START PAUSES, ESC OR PAD BACK LEAVES", 4, line1 + 10, pal::mist);
-  shadowText(p, "CLICK START, PRESS ENTER OR PAD START TO FIGHT!", 4, line1 + 20, pal::white, pal::ink);
+  text(p, "CLICK \"YOU\" FOR THE CPU. PAD Y: FIGHTER WITH NO PAD, ELSE P2", 4, line1 + 10, pal::mist);
+  shadowText(p, "CLICK A MAP AND A FIGHTER, THEN START, ENTER OR PAD START!", 4, line1 + 20, pal::white, pal::ink);
   drawStart(p, buttonStart);
   return p;
 }
@@ -483,6 +579,8 @@ void drawUi(ArtSet& set) {
   set.add("ui/logo.png", logo());
   set.add("ui/pad.png", padMarkPicture());
   set.add(padWaitingPath, padMarkPicture(true));
+  for (int f = 0; f < 2; ++f)
+    for (int c = 0; c < controlChoiceCount; ++c) set.add(controlPath(f, c), controlPicture(f + 1, c));
 }
 
 }  // namespace art
