@@ -10,13 +10,23 @@
 #include "arena/catalogue.h"
 #include "run/assets.h"
 
-// What the menu picked and the match is played with: a catalogue map and each fighter's
-// roster entry. It lasts the run, so the menu shows it again after every match.
+// Who plays a fighter: a person (keys and a controller), or the CPU at one of its
+// strengths. In the order a click on the menu's choice steps through them.
+enum class Pilot { Person, CpuEasy, CpuHard };
+static_assert(int(Pilot::CpuHard) + 1 == controlChoiceCount);
+
+// What the menu picked and the match is played with: a catalogue map, each fighter's roster
+// entry and who plays it. It lasts the run, so the menu shows it again after every match,
+// but it is not saved: every run starts with two people.
 struct Selection {
   int map = 0;
   std::array<int, fighterCount> skins{};
+  std::array<Pilot, fighterCount> pilots{};
   friend bool operator==(const Selection&, const Selection&) = default;
 };
+
+// Which fighters people play, as Platform::setPeople wants it.
+std::array<bool, fighterCount> people(const Selection& s);
 
 struct RunState {
   Platform* platform = nullptr;  // window, events, clock, randomness

@@ -53,6 +53,15 @@ void applyMove(Selection& sel, int fighter, const PadMove& m) {
   sel.skins[size_t(fighter)] = row * skinsPerRow + column;
 }
 
+Pilot next(Pilot p) { return Pilot((int(p) + 1) % controlChoiceCount); }
+
+// A controller's Y sets up a match against the CPU for a player alone with one pad: it
+// steps the fighter that has no controller, or fighter 2 when both or neither have one.
+int fighterForPilotStep(const Platform& platform) {
+  const bool pad1 = platform.padConnected(0), pad2 = platform.padConnected(1);
+  return pad2 && !pad1 ? 0 : 1;
+}
+
 // What a click at a canvas point selects: every button under it, as the buttons do not
 // overlap.
 void click(RunState& s, CanvasPoint p, bool& leave) {
@@ -63,6 +72,10 @@ void click(RunState& s, CanvasPoint p, bool& leave) {
   for (int i = 0; i < skinButtonCount; ++i)
     for (int f = 0; f < fighterCount; ++f)
       if (containsPoint(skinButton(f, i), p.x, p.y)) s.selection.skins[size_t(f)] = i;
+  for (int f = 0; f < fighterCount; ++f) {
+    Pilot& pilot = s.selection.pilots[size_t(f)];
+    if (containsPoint(controlButton(f), p.x, p.y)) pilot = next(pilot);
+  }
 }
 
 // Keys and buttons that start the match, and those that answer the quit question.
@@ -88,6 +101,7 @@ bool saysNo(const Event& e) {
 MenuScreen::MenuScreen(RunState& run) : run_(run) {
   for (auto& moves : held_) moves.fill(-1);
   run.platform->showPointer(true);
+  run.platform->setPeople(people(run.selection));
 }
 
 bool MenuScreen::frame() {
@@ -98,6 +112,8 @@ bool MenuScreen::frame() {
   // The pointer is sampled before the events, so a click is tested where the pointer
   // stood at the start of the frame.
   bool clicked = false;
+  int pilotSteps = 0;
+  const std::array<Pilot, fighterCount> pilotsBefore = s.selection.pilots;
   std::vector<std::pair<int, int>> pressed;  // fighter, move
   const std::optional<CanvasPoint> mouse = platform.mousePosition();
   for (const Event& e : platform.drainEvents()) {
@@ -114,6 +130,7 @@ bool MenuScreen::frame() {
       if (starts(e)) leave = true;
       if (asksToQuit(e)) asking_ = true;
       if (e.kind == Event::Kind::MouseDown && e.button == 1) clicked = true;
+      if (e.kind == Event::Kind::PadDown && e.pad == PadButton::North) ++pilotSteps;
     }
     if (e.kind != Event::Kind::PadDown && e.kind != Event::Kind::PadUp) continue;
     const int move = padMoveFor(e);
@@ -124,6 +141,11 @@ bool MenuScreen::frame() {
     held_.at(size_t(e.fighter))[size_t(move)] = down ? 0 : -1;
   }
   if (clicked && mouse) click(s, *mouse, leave);
+  for (int k = 0; k < pilotSteps; ++k) {
+    Pilot& pilot = s.selection.pilots[size_t(fighterForPilotStep(platform))];
+    pilot = next(pilot);
+  }
+  if (s.selection.pilots != pilotsBefore) platform.setPeople(people(s.selection));
 
   // One step per press, in the frame the press arrives, as a click acts; then the repeats
   // of moves held from earlier frames.
@@ -146,8 +168,11 @@ bool MenuScreen::frame() {
     const PixelRect skinFrame = skinButton(f, s.selection.skins[size_t(f)]);
     blit(s.assets.selectorShortImg, s.canvas, skinFrame.x, skinFrame.y);
   }
-  for (int f = 0; f < fighterCount; ++f)
+  for (int f = 0; f < fighterCount; ++f) {
     if (platform.padConnected(f)) blit(s.assets.padMarkImg, s.canvas, padMark(f).x, padMark(f).y);
+    const Image& choice = s.assets.controlImgs[size_t(f)][size_t(s.selection.pilots[size_t(f)])];
+    blit(choice, s.canvas, controlButton(f).x, controlButton(f).y);
+  }
   if (platform.padWaiting()) blit(s.assets.padWaitingImg, s.canvas, padWaitSign.x, padWaitSign.y);
   if (asking_) {
     dimCanvas(s.canvas);

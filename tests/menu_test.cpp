@@ -225,3 +225,44 @@ TEST(Menu, QuitQuestion) {
     EXPECT_EQ(run.shown(5, 5), c.askingAtTheEnd ? rgbOf(0xff0c1218) : rgbOf(0xff203040)) << c.what;
   }
 }
+
+// A click on a fighter's choice, or Y on a controller, steps who plays it: person, CPU easy,
+// CPU hard, person again; the controllers then go to the people alone.
+TEST(Menu, WhoPlaysEachFighter) {
+  using P = Pilot;
+  const CanvasPoint choice1{controlButton(0).x + 3, controlButton(0).y + 3};
+  const CanvasPoint choice2{controlButton(1).x + 3, controlButton(1).y + 3};
+  struct Case {
+    const char* what;
+    std::array<bool, 2> pads;
+    std::vector<ScriptedFrame> frames;
+    std::array<Pilot, 2> pilots;
+  };
+  const Case cases[] = {
+      {"a click on fighter 1's choice", {false, false}, {{{click()}, choice1}}, {P::CpuEasy, P::Person}},
+      {"three clicks come back to a person", {false, false},
+       {{{click()}, choice2}, {{click()}, choice2}, {{click()}, choice2}}, {P::Person, P::Person}},
+      {"two clicks: hard", {false, false}, {{{click()}, choice2}, {{click()}, choice2}}, {P::Person, P::CpuHard}},
+      {"Y with one pad steps the fighter without one", {true, false}, {{{padDown(0, PadButton::North)}, {}}},
+       {P::Person, P::CpuEasy}},
+      {"Y when only fighter 2 has a pad steps fighter 1", {false, true}, {{{padDown(1, PadButton::North)}, {}}},
+       {P::CpuEasy, P::Person}},
+      {"Y with two pads steps fighter 2", {true, true}, {{{padDown(0, PadButton::North)}, {}}}, {P::Person, P::CpuEasy}},
+      {"a right click steps nothing", {false, false}, {{{click(3)}, choice1}}, {P::Person, P::Person}},
+  };
+  for (const Case& c : cases) {
+    ScreenRun run;
+    run.platform.pads = c.pads;
+    run.platform.frames = c.frames;
+    try {
+      menu(run.s());
+    } catch (const ScriptEnded&) {
+    }
+    EXPECT_EQ(run.s().selection.pilots, c.pilots) << c.what;
+    // Told at the menu's start, then again whenever who plays changed.
+    ASSERT_FALSE(run.platform.peopleSet.empty()) << c.what;
+    EXPECT_EQ(run.platform.peopleSet.back(), people(run.s().selection)) << c.what;
+    const PixelRect b = controlButton(0);
+    EXPECT_EQ(run.shown(b.x + 5, b.y + 5), run.s().assets.controlImgs[0][size_t(c.pilots[0])].pixel(5, 5)) << c.what;
+  }
+}

@@ -70,7 +70,9 @@ wait_for() {
 cp -r "$assets/." "$work/"
 convert "$assets/ui/menu.png" "$assets/ui/selectorLong.png" -geometry +352+22 -composite \
   "$assets/ui/selectorShort.png" -geometry +38+66 -composite \
-  "$assets/ui/selectorShort.png" -geometry +38+132 -composite -alpha off "$work/menu-ocean.png"
+  "$assets/ui/selectorShort.png" -geometry +38+132 -composite \
+  "$assets/ui/player1you.png" -geometry +5+103 -composite \
+  "$assets/ui/player2you.png" -geometry +5+169 -composite -alpha off "$work/menu-ocean.png"
 read -r k ox oy <<<"$(scaling "$sw" "$sh")"
 
 step "the title fills the screen at ${k}x, offset ($ox, $oy), with black bars"

@@ -36,7 +36,9 @@ menu_with() {  # OUT MAP_X MAP_Y SKIN1_X SKIN1_Y SKIN2_X SKIN2_Y
   convert "$assets/ui/menu.png" \
     "$assets/ui/selectorLong.png" -geometry "+$2+$3" -composite \
     "$assets/ui/selectorShort.png" -geometry "+$4+$5" -composite \
-    "$assets/ui/selectorShort.png" -geometry "+$6+$7" -composite -alpha off "$1"
+    "$assets/ui/selectorShort.png" -geometry "+$6+$7" -composite \
+    "$assets/ui/player1you.png" -geometry +5+103 -composite \
+    "$assets/ui/player2you.png" -geometry +5+169 -composite -alpha off "$1"
 }
 # Clicks at a canvas point until the screen shows PICTURE. The game samples the pointer at
 # the start of a frame, so the pointer is moved first and the click may need repeating.
@@ -139,7 +141,11 @@ playing() { ! paused_up; }
 rematched() { ! banner_up; }
 menu_with "$work/menu-bloodbath.png" 148 44 148 66 38 132
 click_until 198 54 "$work/menu-bloodbath.png" 0 || fail "the Bloodbath click did not move the map frame"
+left_menu() { [ "$(differing "$work/menu-bloodbath.png")" -gt 1000 ]; }
 xdotool key Return
+# A key held through the match's set-up counts only once pressed again: F goes down once
+# the arena shows.
+wait_until 10 left_menu || fail "Enter did not start the match"
 xdotool keydown f
 wait_until 10 banner_up || fail "fighter 2 walked off Bloodbath's ledge but no banner for fighter 1 showed"
 xdotool keyup f

@@ -41,6 +41,7 @@ class ScriptedPlatform : public Platform {
   Image lastPresented;  // a copy of the canvas as it was last presented
   std::array<bool, fighterCount> pads{};  // which fighters have a controller
   std::vector<RumbleCall> rumbles;
+  std::vector<std::array<bool, fighterCount>> peopleSet;  // every setPeople, in order
 
   // The frame whose events the next drain returns; grows the script as needed.
   ScriptedFrame& frame(size_t n);
@@ -54,6 +55,7 @@ class ScriptedPlatform : public Platform {
   [[noreturn]] void quit() override;
   bool padConnected(int fighter) const override { return pads.at(size_t(fighter)); }
   void rumble(int fighter, double strength, int ms) override { rumbles.push_back({fighter, strength, ms}); }
+  void setPeople(const std::array<bool, fighterCount>& people) override { peopleSet.push_back(people); }
 };
 
 // Fixed draws for simulation tests that need no platform.
