@@ -125,12 +125,13 @@
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 
   // --- focus: held keys let go when the page loses it or is hidden -------------------------
-  const focusChanged = () => {
-    if (running) Module._pc_focus(document.visibilityState === 'visible' && document.hasFocus());
-  };
-  addEventListener('blur', focusChanged);
-  addEventListener('focus', focusChanged);
-  document.addEventListener('visibilitychange', focusChanged);
+  const focus = (focused) => { if (running) Module._pc_focus(focused); };
+  addEventListener('blur', () => focus(false));
+  addEventListener('focus', () => focus(true));
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState !== 'visible') focus(false);
+    else if (document.hasFocus()) focus(true);
+  });
 
   // --- gamepads, read once an animation frame ---------------------------------------------
   let pads = new Set();

@@ -21,7 +21,7 @@ class WebPlatform : public Platform {
   void keyUp(int32_t key) { focus_.keyUp(key, pending_); }
   void mouseDown(int button) { focus_.mouseDown(button, pending_); }
   void pointer(std::optional<CanvasPoint> at) { pointer_ = at; }
-  void focusLost() { if (focus_.focused) focus_.focusLost(pending_); }
+  void focusLost() { focus_.focusLost(pending_); }
   void focusGained() { focus_.focusGained({}); }
   void padRead(int index, const PadReading& reading) { pads_.read(index, reading, pending_); }
   void padUnplugged(int index) { pads_.unplug(index, pending_); }
