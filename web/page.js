@@ -95,7 +95,10 @@
     if (e.code in byCode) return byCode[e.code];
     if (e.key in byKey) return byKey[e.key];
     const letter = e.key.length === 1 ? e.key.toLowerCase() : '';
-    return letter >= 'a' && letter <= 'z' ? letter.charCodeAt(0) : 0;
+    if (letter >= 'a' && letter <= 'z') return letter.charCodeAt(0);
+    // A letter of another alphabet: the US letter on that key, as SDL gives on the desktop.
+    if (/^\p{L}$/u.test(letter) && /^Key[A-Z]$/.test(e.code)) return e.code.toLowerCase().charCodeAt(3);
+    return 0;
   }
   function onKey(e, down) {
     const key = keyOf(e);
