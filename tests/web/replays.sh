@@ -27,16 +27,17 @@ while read -r name args; do
   fi
 done < <(grep -v '^\s*\(#\|$\)' "$replays/cases")
 
-# From another folder, with --assets, a script on standard input and snapshots: the same
-# trace and the same pictures as the desktop tool's.
+# From another folder, with --assets, a script piped in and snapshots: the same trace and
+# the same pictures as the desktop tool's.
 cd "$tmp"
 same_run() {  # LABEL ARGS... (an argument "@" stands for the output folder's prefix)
   local label="$1"
   shift
   local a=() b=()
   for x in "$@"; do a+=("${x//@/$tmp/web-}"); b+=("${x//@/$tmp/desktop-}"); done
-  "${web[@]}" "${a[@]}" <"$replays/duel.replay" >"$tmp/web.out" 2>"$tmp/web.err"
-  local web_status=$?
+  # Through a pipe, written slowly: node reads standard input as it comes.
+  (sleep 0.2; cat "$replays/duel.replay") | "${web[@]}" "${a[@]}" >"$tmp/web.out" 2>"$tmp/web.err"
+  local web_status=${PIPESTATUS[1]}
   "$desktop" "${b[@]}" <"$replays/duel.replay" >"$tmp/desktop.out" 2>"$tmp/desktop.err"
   local desktop_status=$?
   if [ "$web_status" != "$desktop_status" ] || ! cmp -s "$tmp/web.out" "$tmp/desktop.out" ||
