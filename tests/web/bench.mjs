@@ -55,6 +55,15 @@ try {
   await page.keyboard.press('Space');
   await measure('still menu', 1);
   await page.keyboard.press('Enter');
+  // As scripts/bench-cpu plays it on Jungle: fighter 1 turns left on its ledge and fighter 2
+  // steps down off its own, so their bullets pass each other and their bombs burst away
+  // from both, and the two keep fighting at full health all through.
+  await sleep(300);
+  for (const [key, ms] of [['ArrowLeft', 50], ['KeyF', 300]]) {
+    await page.keyboard.down(key);
+    await sleep(ms);
+    await page.keyboard.up(key);
+  }
   for (const key of ['ControlRight', 'ArrowDown', 'Space', 'KeyD']) await page.keyboard.down(key);
   await measure('busy match, both fighters shooting and bombing', 2);
 } finally {
