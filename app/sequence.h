@@ -1,7 +1,34 @@
 // The endless screen sequence: the title (once a run), then the menu and the match in turn.
-// Start-up runs it; only Platform::quit ends it.
+// ScreenSequence runs it one frame at a time, so that whoever owns the frame clock drives
+// it: the desktop's blocking loop below, or the browser's animation frames.
 #pragma once
+
+#include <optional>
+
+#include "screens/game.h"
+#include "screens/menu.h"
 
 struct RunState;
 
+class ScreenSequence {
+ public:
+  enum class Screen { Title, Menu, Match };
+
+  explicit ScreenSequence(RunState& run);
+  // One frame of the current screen. A screen left in it hands over to the next one, which
+  // is set up as the next frame starts, after the caller's frame wait, as the blocking
+  // screens did it. Platform::quit's QuitRequested passes through.
+  void frame();
+  Screen current() const { return screen_; }
+  // The match being played, while the match screen is up and set up.
+  const MatchScreen* match() const { return match_ ? &*match_ : nullptr; }
+
+ private:
+  RunState& run_;
+  Screen screen_;
+  std::optional<MenuScreen> menu_;
+  std::optional<MatchScreen> match_;
+};
+
+// Frames of the sequence, each paced to framesPerSecond; only Platform::quit ends it.
 [[noreturn]] void runScreens(RunState& run);

@@ -1,0 +1,325 @@
+// The page in Debian's headless Chromium, served from 127.0.0.1: what it shows against the
+// desktop's goldens and snapshots, pixel for pixel, and what keys, clicks, gamepads, focus
+// and the frame clock do there. Most tests drive the page's animation frames by hand (a
+// stand-in requestAnimationFrame), so that each call is one known stretch of time.
+//   node --test browser.test.mjs   with PEBBLECLASH_SITE, PEBBLECLASH_REPLAY (the desktop
+//   replay tool), PEBBLECLASH_SOURCE and PEBBLECLASH_NODE_MODULES set (tests/web/run does it)
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, execFileSync } from 'node:child_process';
+import { createRequire } from 'node:module';
+import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { once } from 'node:events';
+
+const require = createRequire(path.join(process.env.PEBBLECLASH_NODE_MODULES, 'x.js'));
+const puppeteer = require('puppeteer-core');
+const { PNG } = require('pngjs');
+
+const site = process.env.PEBBLECLASH_SITE;
+const desktopReplay = process.env.PEBBLECLASH_REPLAY;
+const source = process.env.PEBBLECLASH_SOURCE;
+const assets = path.join(source, 'assets');
+const W = 480, H = 256;
+const ocean = 3;
+const work = mkdtempSync(path.join(tmpdir(), 'pebbleclash-browser-'));
+
+// The menu's layout in canvas pixels (screens/menu_layout.h).
+const mapButton = (j) => ({ x: 46 + 102 * (j % 4), y: 22 + 22 * Math.floor(j / 4), w: 100, h: 20 });
+const skinButton = (fighter, i) => ({ x: 38 + 22 * (i % 20), y: (fighter ? 132 : 66) + 22 * Math.floor(i / 20), w: 20, h: 20 });
+const quitButton = { x: 470, y: 0, w: 10, h: 10 };
+
+let server, address, browser;
+
+before(async () => {
+  server = spawn('python3', [path.join(source, 'web', 'serve.py'), site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const [line] = await once(server.stdout, 'data');
+  address = line.toString().trim();
+  browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--hide-scrollbars=false'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill();
+  rmSync(work, { recursive: true, force: true });
+});
+
+// A page at a window size, with the stand-in animation frames unless `realFrames`.
+async function open({ width = 1920, height = 1080, query = '?seed=7', realFrames = false, pads = false } = {}) {
+  const page = await browser.newPage();
+  await page.setViewport({ width, height });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.errors = errors;
+  if (!realFrames) {
+    await page.evaluateOnNewDocument(() => {
+      let queue = [], now = 1000;
+      window.requestAnimationFrame = (callback) => queue.push(callback);
+      // Runs the animation frames due `ms` after the last ones.
+      window.frameAfter = (ms) => {
+        now += ms;
+        const due = queue;
+        queue = [];
+        for (const callback of due) callback(now);
+      };
+    });
+  }
+  if (pads) {
+    await page.evaluateOnNewDocument(() => {
+      window.stagedPads = [];
+      navigator.getGamepads = () => window.stagedPads;
+      // A pad in the standard layout; `held` lists buttons by index, `axes` the four axes.
+      window.stagePad = (index, held = [], axes = [0, 0, 0, 0]) => {
+        window.stagedPads[index] = {
+          index, id: `stand-in ${index}`, connected: true, mapping: 'standard', axes,
+          buttons: Array.from({ length: 17 }, (_, i) => ({ pressed: held.includes(i), value: held.includes(i) ? 1 : 0 })),
+        };
+      };
+    });
+  }
+  await page.goto(address + query);
+  await page.waitForFunction(() => window.pebbleclash && window.pebbleclash.probe && window.frameAfter
+    ? (window.frameAfter(0), window.pebbleclash.firstFrameMs !== undefined || !document.getElementById('error').hidden)
+    : window.pebbleclash && window.pebbleclash.firstFrameMs !== undefined, { polling: 20, timeout: 15000 });
+  return page;
+}
+
+// `n` animation frames of a 60 Hz display: n steps of the game.
+const frames = (page, n = 1) => page.evaluate((n) => { for (let i = 0; i < n; i++) window.frameAfter(1000 / 60); }, n);
+const probe = (page, what) => page.evaluate((what) => window.pebbleclash.probe(what), what);
+const screen = (page) => probe(page, 0);
+
+// A canvas rectangle's centre in page coordinates, at whatever scale the page shows it.
+async function pageSpot(page, r) {
+  const box = await page.$eval('#canvas', (c) => { const b = c.getBoundingClientRect(); return { x: b.left, y: b.top, w: b.width }; });
+  const k = box.w / W;
+  return { x: box.x + (r.x + r.w / 2) * k, y: box.y + (r.y + r.h / 2) * k };
+}
+async function click(page, r) {
+  const p = await pageSpot(page, r);
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.down();
+  await page.mouse.up();
+  await frames(page);
+}
+
+const rgbOf = (rgba) => {
+  const out = Buffer.alloc(W * H * 3);
+  for (let i = 0, j = 0; i < W * H * 4; i += 4, j += 3) { out[j] = rgba[i]; out[j + 1] = rgba[i + 1]; out[j + 2] = rgba[i + 2]; }
+  return out;
+};
+const shown = async (page) => rgbOf(await page.evaluate(() => window.pebbleclash.pixels()));
+const picture = (file) => {
+  const png = PNG.sync.read(readFileSync(file));
+  assert.equal(png.width, W);
+  assert.equal(png.height, H);
+  return rgbOf(png.data);
+};
+function assertSamePixels(actual, expected, what) {
+  const i = actual.findIndex((v, k) => v !== expected[k]);
+  if (i < 0) return;
+  const p = Math.floor(i / 3);
+  assert.fail(`${what}: first differing pixel at (${p % W}, ${Math.floor(p / W)}): ` +
+    `${[...actual.subarray(p * 3, p * 3 + 3)]} against ${[...expected.subarray(p * 3, p * 3 + 3)]}`);
+}
+const golden = (name) => picture(path.join(source, 'tests', 'golden', `${name}.png`));
+let snapshots = 0;
+// What the desktop's replay tool draws with these arguments, as frame 1's snapshot.
+function desktopSnapshot(args) {
+  const file = path.join(work, `snapshot-${++snapshots}.png`);
+  execFileSync(desktopReplay, ['--assets', assets, ...args, '--snapshot', `1=${file}`], { stdio: ['ignore', 'ignore', 'inherit'] });
+  return picture(file);
+}
+
+async function toMenu(page) {
+  await page.keyboard.press('Space');
+  await frames(page, 2);
+  assert.equal(await screen(page), 1);
+}
+
+test('the title and, after Space, the menu equal the desktop goldens', async () => {
+  const page = await open();
+  assert.equal(await screen(page), 0);
+  assertSamePixels(await shown(page), golden('title'), 'title');
+  await toMenu(page);
+  for (const r of [mapButton(6), skinButton(0, 27), skinButton(1, 58)]) await click(page, r);
+  assertSamePixels(await shown(page), golden('menu'), 'menu');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a click on Ocean lands at 2x and 4x, centred; keypad Enter starts the seeded match; ArrowLeft moves fighter 1; Escape keeps the selection', async () => {
+  const draws = [];
+  for (const [width, height, scale] of [[1366, 768, 2], [1920, 1080, 4]]) {
+    const page = await open({ width, height });
+    const box = await page.$eval('#canvas', (c) => c.getBoundingClientRect().toJSON());
+    assert.deepEqual([box.width, box.height], [W * scale, H * scale], `${width}x${height}`);
+    assert.deepEqual([box.left * 2 + box.width, box.top * 2 + box.height], [width, height], 'centred');
+    await toMenu(page);
+    await click(page, mapButton(ocean));
+    await click(page, skinButton(0, 12));
+    assert.equal(await probe(page, 1), ocean);
+    assertSamePixels(await shown(page), desktopSnapshot(['--screen', 'menu', '--map', `${ocean}`, '--skins', '12,0']), 'menu on Ocean');
+
+    await page.keyboard.press('NumpadEnter');
+    await frames(page, 2);  // the menu's last frame, then the match's first
+    assert.equal(await screen(page), 2);
+    const seeded = [];
+    for (let i = 0; i < await probe(page, 8); i++) seeded.push(await probe(page, 100 + i));
+    draws.push(seeded);
+    assertSamePixels(await shown(page), desktopSnapshot(['--map', `${ocean}`, '--skins', '12,0', '--draws', seeded.join(',')]),
+      'first match frame');
+
+    await frames(page, 60);  // both fighters land
+    const x = await probe(page, 4);
+    await page.keyboard.down('ArrowLeft');
+    await frames(page, 20);
+    await page.keyboard.up('ArrowLeft');
+    assert.ok(await probe(page, 4) < x, `fighter 1 went from ${x} to ${await probe(page, 4)}`);
+    assert.equal(await probe(page, 5) >= 0, true);
+
+    await page.keyboard.press('Escape');
+    await frames(page, 2);
+    assert.equal(await screen(page), 1);
+    assert.deepEqual([await probe(page, 1), await probe(page, 2), await probe(page, 3)], [ocean, 12, 0]);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
+  assert.deepEqual(draws[0], draws[1], 'the same seed, the same draws');
+});
+
+test('a scripted gamepad moves fighter 2 in the menu and in a match, pressed before it showed', async () => {
+  const page = await open({ pads: true });
+  await toMenu(page);
+  // The first pad drives fighter 1, the second fighter 2; this one first shows holding
+  // d-pad right (15), as browsers reveal a pad only at a press.
+  await page.evaluate(() => { window.stagePad(0); window.stagePad(1, [15]); });
+  await frames(page);
+  assert.deepEqual([await probe(page, 2), await probe(page, 3)], [0, 1]);
+  await page.evaluate(() => window.stagePad(1, [9]));  // Start
+  await frames(page, 2);
+  assert.equal(await screen(page), 2);
+  await page.evaluate(() => window.stagePad(1));
+  await frames(page, 60);
+  const x = await probe(page, 5);
+  await page.evaluate(() => window.stagePad(1, [], [-1, 0, 0, 0]));  // stick left
+  await frames(page, 20);
+  assert.ok(await probe(page, 5) < x, `fighter 2 went from ${x} to ${await probe(page, 5)}`);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('losing the focus lets go of a held key and pauses', async () => {
+  const page = await open();
+  await toMenu(page);
+  await page.keyboard.press('Enter');
+  await frames(page, 62);
+  const x = await probe(page, 4);
+  await page.keyboard.down('ArrowLeft');
+  await frames(page, 5);
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  await frames(page);
+  assert.equal(await probe(page, 7), 1, 'paused');
+  const held = await probe(page, 4);
+  assert.ok(held < x);
+  await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+  await page.keyboard.press('KeyP');
+  await frames(page, 20);
+  assert.equal(await probe(page, 7), 0, 'playing again');
+  assert.equal(await probe(page, 4), held, 'ArrowLeft, never released, holds nothing');
+  await page.close();
+});
+
+test('a picture that cannot be loaded shows the desktop line in a box that reads clearly', async () => {
+  for (const [missing, step] of [['ui/menu.png', null], ['maps/ocean/oceanBackground.png', mapButton(ocean)]]) {
+    const copy = path.join(work, `assets-${path.basename(path.dirname(missing))}`);
+    cpSync(assets, copy, { recursive: true });
+    rmSync(path.join(copy, missing));
+    let expected = '';
+    try {
+      execFileSync(desktopReplay, ['--assets', copy, '--screen', 'menu', '--map', `${ocean}`], { stdio: 'pipe' });
+    } catch (e) {
+      expected = e.stderr.toString().trim();
+    }
+    assert.match(expected, /^pebbleclash: cannot load picture /);
+    const page = await open({ query: `?missing=${missing}` });
+    if (step) {
+      await toMenu(page);
+      await click(page, step);
+    }
+    const box = await page.$eval('#error', (e) => {
+      const r = e.getBoundingClientRect(), s = getComputedStyle(e);
+      return { hidden: e.hidden, text: e.textContent, color: s.color, background: s.backgroundColor,
+               size: parseFloat(s.fontSize), inside: r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight };
+    });
+    assert.equal(box.hidden, false, missing);
+    assert.equal(box.text, expected);
+    assert.ok(box.inside && box.size >= 14, JSON.stringify(box));
+    assert.equal(box.color, 'rgb(255, 255, 255)');
+    assert.equal(await page.$eval('#canvas', (c) => c.hidden), true);
+    await page.close();
+  }
+});
+
+test('the cross ends the run with a line saying so, and its button plays again', async () => {
+  const page = await open();
+  await toMenu(page);
+  await click(page, quitButton);
+  assert.equal(await page.$eval('#ended', (e) => !e.hidden && e.textContent.includes('ended')), true);
+  await page.click('#again');
+  await frames(page);
+  assert.equal(await screen(page), 0);
+  assertSamePixels(await shown(page), golden('title'), 'title after playing again');
+  await page.close();
+});
+
+test('the game keys do nothing in the browser, and no size shows a scrollbar', async () => {
+  for (const [width, height] of [[1366, 768], [1920, 1080], [400, 240]]) {
+    const page = await open({ width, height });
+    await page.evaluate(() => {
+      window.notPrevented = [];
+      addEventListener('keydown', (e) => { if (!e.defaultPrevented) window.notPrevented.push(e.code); });
+    });
+    for (const key of ['Space', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Enter', 'NumpadEnter']) await page.keyboard.press(key);
+    await page.keyboard.down('ControlRight');
+    for (const key of ['KeyS', 'KeyF', 'KeyD', 'KeyE']) await page.keyboard.press(key);
+    await page.keyboard.up('ControlRight');
+    const state = await page.evaluate(() => ({
+      notPrevented: window.notPrevented.filter((c) => c !== 'ControlRight'),
+      scrolled: [scrollX, scrollY],
+      overflow: [document.documentElement.scrollWidth > innerWidth, document.documentElement.scrollHeight > innerHeight],
+      help: !document.getElementById('help').hidden,
+    }));
+    assert.deepEqual(state.notPrevented, [], `${width}x${height}`);
+    assert.deepEqual(state.scrolled, [0, 0]);
+    assert.deepEqual(state.overflow, [false, false]);
+    await page.close();
+  }
+});
+
+test('the controls line shows on the title only', async () => {
+  const page = await open();
+  assert.equal(await page.$eval('#help', (e) => !e.hidden), true);
+  await toMenu(page);
+  assert.equal(await page.$eval('#help', (e) => e.hidden), true);
+  await page.close();
+});
+
+test('60 game steps a second on a 60, 120 or 144 Hz display, and no rush after a hidden spell', async () => {
+  const page = await open();
+  for (const hz of [60, 120, 144]) {
+    const before = await probe(page, 6);
+    await page.evaluate((hz) => { for (let i = 0; i < 2 * hz; i++) window.frameAfter(1000 / hz); }, hz);
+    const steps = (await probe(page, 6)) - before;
+    assert.ok(Math.abs(steps - 120) <= 1, `${hz} Hz: ${steps} steps in 2 s`);
+  }
+  const before = await probe(page, 6);
+  await page.evaluate(() => window.frameAfter(10000));  // ten seconds without an animation frame
+  assert.ok((await probe(page, 6)) - before <= 4);
+  await page.close();
+});

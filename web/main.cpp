@@ -1,0 +1,140 @@
+// The game in a browser page. main() reads the pictures from the page's data package and
+// sets the run up; from then on the page (web/page.js) calls pc_frame on every animation
+// frame and feeds the input in between. main's arguments come from the page's address:
+//   --seed N       the power-up draws' seed (?seed=N; the page picks one at random otherwise)
+//   --missing PATH that picture taken out of the package first (?missing=PATH), for tests
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/sequence.h"
+#include "run/run_state.h"
+#include "web/frame_clock.h"
+#include "web/web_platform.h"
+
+namespace {
+
+// The package holds assets/ at this path; the asset table's names are relative to it.
+constexpr const char* dataDir = "/assets";
+
+EM_JS(void, pageFailed, (const char* message), { Module.pebbleclash.failed(UTF8ToString(message)); });
+EM_JS(void, pageEnded, (), { Module.pebbleclash.ended(); });
+
+struct Game {
+  WebPlatform platform;
+  RunState run;
+  ScreenSequence screens;
+  FrameClock clock;
+  int steps = 0;
+  Game(uint64_t seed, Assets assets) : platform(seed), screens(run) {
+    initRunState(run, platform, std::move(assets), Image::opaque(canvasW, canvasH));
+  }
+};
+
+std::unique_ptr<Game> current;
+uint64_t seed = 0;
+
+// The same line the desktop game writes to standard error.
+void fail(const std::exception& e) {
+  current.reset();
+  pageFailed(("pebbleclash: " + std::string(e.what())).c_str());
+}
+
+void start() {
+  try {
+    current = std::make_unique<Game>(seed, loadAssets());
+  } catch (const std::exception& e) {
+    fail(e);
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+// Runs the steps this animation frame owes; true when the page has a new picture to draw.
+EMSCRIPTEN_KEEPALIVE bool pc_frame(double now) {
+  if (!current) return false;
+  try {
+    for (int n = current->clock.advance(now); n > 0; --n) {
+      current->screens.frame();
+      ++current->steps;
+    }
+    return current->platform.takeChanged();
+  } catch (const QuitRequested&) {
+    current.reset();
+    pageEnded();
+  } catch (const std::exception& e) {  // a theme picture that cannot be read
+    fail(e);
+  }
+  return false;
+}
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* pc_picture() { return current ? current->platform.picture() : nullptr; }
+
+EMSCRIPTEN_KEEPALIVE void pc_key(int32_t key, bool down) {
+  if (!current) return;
+  if (down) current->platform.keyDown(key);
+  else current->platform.keyUp(key);
+}
+EMSCRIPTEN_KEEPALIVE void pc_mouse_down(int button) { if (current) current->platform.mouseDown(button); }
+EMSCRIPTEN_KEEPALIVE void pc_pointer(bool inside, int x, int y) {
+  if (current) current->platform.pointer(inside ? std::optional<CanvasPoint>({x, y}) : std::nullopt);
+}
+EMSCRIPTEN_KEEPALIVE void pc_focus(bool focused) {
+  if (!current) return;
+  if (focused) current->platform.focusGained();
+  else current->platform.focusLost();
+}
+EMSCRIPTEN_KEEPALIVE void pc_pad(int index, uint32_t buttons, int stickX, int stickY, int leftTrigger, int rightTrigger) {
+  if (current) current->platform.padRead(index, {buttons, stickX, stickY, leftTrigger, rightTrigger});
+}
+EMSCRIPTEN_KEEPALIVE void pc_pad_gone(int index) { if (current) current->platform.padUnplugged(index); }
+
+// After a quit: the same page plays again, from the title.
+EMSCRIPTEN_KEEPALIVE void pc_restart() { start(); }
+
+// What tests read back: 0 the screen (0 title, 1 menu, 2 match, -1 none), 1 the selected
+// map, 2 and 3 the fighters' skins, 4 and 5 the fighters' x in a match, 6 the steps run,
+// 7 whether the match is paused, 8 how many power-up draws, 100 + i draw i.
+EMSCRIPTEN_KEEPALIVE int pc_probe(int what) {
+  if (!current) return -1;
+  const MatchScreen* m = current->screens.match();
+  switch (what) {
+    case 0: return int(current->screens.current());
+    case 1: return current->run.selection.map;
+    case 2: return current->run.selection.skins[0];
+    case 3: return current->run.selection.skins[1];
+    case 4: return m ? m->match.player1.rect.x : -1;
+    case 5: return m ? m->match.player2.rect.x : -1;
+    case 6: return current->steps;
+    case 7: return m && m->paused;
+    case 8: return int(current->platform.draws().size());
+    default: {
+      const auto& draws = current->platform.draws();
+      return what >= 100 && size_t(what - 100) < draws.size() ? draws[size_t(what - 100)] : -1;
+    }
+  }
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string option = argv[i], value = argv[i + 1];
+    if (option == "--seed") seed = std::strtoull(value.c_str(), nullptr, 10);
+    if (option == "--missing") {
+      std::error_code ignored;
+      std::filesystem::remove(std::filesystem::path(dataDir) / value, ignored);
+    }
+  }
+  std::error_code error;
+  std::filesystem::current_path(dataDir, error);
+  start();
+  return 0;
+}

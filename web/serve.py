@@ -1,0 +1,38 @@
+#!/usr/bin/env python3
+"""Serves a built page folder on 127.0.0.1, with the MIME type browsers insist on for .wasm.
+
+    web/serve.py DIR [PORT]    (PORT 8000 by default; 0 picks a free one)
+
+Prints the address once it listens, then serves until stopped.
+"""
+import functools
+import http.server
+import sys
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {
+        **http.server.SimpleHTTPRequestHandler.extensions_map,
+        ".wasm": "application/wasm",
+        ".js": "text/javascript",
+        ".data": "application/octet-stream",
+        ".html": "text/html; charset=utf-8",
+    }
+
+    def log_message(self, *args):  # one line a request would drown the address
+        pass
+
+
+def main():
+    folder = sys.argv[1]
+    port = int(sys.argv[2]) if len(sys.argv) > 2 else 8000
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(Handler, directory=folder))
+    print(f"http://127.0.0.1:{server.server_address[1]}/", flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    main()
