@@ -57,8 +57,10 @@ SDL_Rect displayArea(SDL_Window* window) {
 
 }  // namespace
 
-void SdlPlatform::openWindow(const char* caption, WindowMode mode) {
+void SdlPlatform::openWindow(const char* caption, WindowMode mode, std::optional<WindowSize> window) {
   mode_ = mode;
+  const SDL_Rect area = usableArea(nullptr);
+  windowSize_ = window ? windowInside(*window, area.w, area.h) : firstWindowSize(area.w, area.h);
   // Desktop full screen never changes the display's mode: the window takes the desktop's
   // size and the canvas is scaled into it. Resizable, so that the window Alt+Enter gives can
   // be resized.
@@ -69,9 +71,7 @@ void SdlPlatform::openWindow(const char* caption, WindowMode mode) {
   if (mode == WindowMode::DesktopFullscreen) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   } else {
-    const SDL_Rect area = usableArea(nullptr);
-    const WindowSize first = firstWindowSize(area.w, area.h);
-    at = {int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), first.w, first.h};
+    at = {int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), windowSize_->w, windowSize_->h};
   }
   window_ = SDL_CreateWindow(caption, at.x, at.y, at.w, at.h, flags);
   if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
@@ -82,8 +82,8 @@ void SdlPlatform::toggleWindowMode() {
   if (mode_ == WindowMode::DesktopFullscreen) {
     if (SDL_SetWindowFullscreen(window_, 0) != 0) return;
     const SDL_Rect area = usableArea(window_);
-    const WindowSize first = firstWindowSize(area.w, area.h);
-    SDL_SetWindowSize(window_, first.w, first.h);
+    const WindowSize size = windowSize_ ? windowInside(*windowSize_, area.w, area.h) : firstWindowSize(area.w, area.h);
+    SDL_SetWindowSize(window_, size.w, size.h);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     mode_ = WindowMode::Windowed;
   } else {
@@ -96,6 +96,44 @@ void SdlPlatform::toggleWindowMode() {
     mode_ = WindowMode::DesktopFullscreen;
   }
   presenter_.invalidate();
+  pending_.fullscreen = mode_ == WindowMode::DesktopFullscreen;
+  noteChange();
+}
+
+void SdlPlatform::toggleScalingMode() {
+  const ScalingMode next = presenter_.mode() == ScalingMode::Fill ? ScalingMode::Sharp : ScalingMode::Fill;
+  presenter_.setMode(next);
+  pending_.scaling = next;
+  noteChange();
+}
+
+namespace {
+
+int64_t steadyNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// How long the display has to stay as it is before a change counts as settled.
+constexpr int64_t settleNs = 500'000'000;
+
+}  // namespace
+
+void SdlPlatform::noteChange() { settlesAt_ = steadyNs() + settleNs; }
+
+void SdlPlatform::settleDisplayChoice() {
+  if (windowPending_ && mode_ == WindowMode::Windowed && window_) {
+    WindowSize now;
+    SDL_GetWindowSize(window_, &now.w, &now.h);
+    // Only a size the game did not give the window itself is the player's.
+    if (!windowSize_ || now != *windowSize_) pending_.window = now;
+    windowSize_ = now;
+  }
+  windowPending_ = false;
+  if (pending_.empty()) return;
+  const DisplayChoice chosen = pending_;
+  pending_ = {};
+  if (displayChosen) displayChosen(chosen);
 }
 
 void SdlPlatform::setIcon(const Image& icon) { SDL_SetWindowIcon(window_, icon.surface()); }
@@ -126,6 +164,10 @@ std::vector<Event> SdlPlatform::drainEvents() {
           toggleWindowMode();
           break;
         }
+        if (e.key.keysym.sym == SDLK_F10) {
+          toggleScalingMode();
+          break;
+        }
         focus_.keyDown(e.key.keysym.sym, events);
         break;
       case SDL_KEYUP: focus_.keyUp(e.key.keysym.sym, events); break;
@@ -140,6 +182,10 @@ std::vector<Event> SdlPlatform::drainEvents() {
             if (mode_ == WindowMode::Windowed && (e.window.data1 < canvasW || e.window.data2 < canvasH))
               SDL_SetWindowSize(window_, std::max(e.window.data1, canvasW), std::max(e.window.data2, canvasH));
             presenter_.invalidate();
+            if (mode_ == WindowMode::Windowed) {
+              windowPending_ = true;
+              noteChange();
+            }
             break;
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_RESIZED:
@@ -154,6 +200,7 @@ std::vector<Event> SdlPlatform::drainEvents() {
         break;
     }
   }
+  if ((windowPending_ || !pending_.empty()) && steadyNs() >= settlesAt_) settleDisplayChoice();
   return events;
 }
 
@@ -173,7 +220,7 @@ std::optional<CanvasPoint> SdlPlatform::mousePosition() {
   int x = 0, y = 0, w = 0, h = 0;
   SDL_GetMouseState(&x, &y);
   SDL_GetWindowSize(window_, &w, &h);
-  return toCanvas(scalingFor(w, h), x, y);
+  return toCanvas(scalingFor(presenter_.mode(), w, h), x, y);
 }
 
 void SdlPlatform::present(const Image& canvas) {

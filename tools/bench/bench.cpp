@@ -4,6 +4,7 @@
 // surface in the window's pixel layout.
 //
 //   pebbleclash-bench [benchmark flags]   every measurement, then the summary table
+//   pebbleclash-bench --fill-kernel=portable|avx2|avx512 [...]   fill mode with that kernel
 //   pebbleclash-bench --time-load-assets  one loadAssets in this fresh process, in ms
 #include <SDL.h>
 #include <png.h>
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -94,6 +96,40 @@ void presentAt(benchmark::State& state, int k) {
   const Scaling s = scalingFor(window.width(), window.height());
   for (auto _ : state) {
     replicate(canvas.surface(), window.surface(), s, {0, 0, canvasW, canvasH});
+    benchmark::DoNotOptimize(window.surface()->pixels);
+    benchmark::ClobberMemory();
+  }
+}
+
+// Fill mode's full present on the screens players have: the whole canvas scaled to the
+// window's width or height with crisp blocks, and the bars, next to a memcpy of that
+// window's buffer.
+struct FillScreen {
+  int w, h;
+};
+constexpr FillScreen fillScreens[] = {{1280, 720}, {1366, 768}, {1600, 900}, {2560, 1440}, {3440, 1440}};
+
+std::string sizeName(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+void floorOf(benchmark::State& state, FillScreen sc) {
+  const size_t bytes = size_t(sc.w) * sc.h * 4;
+  std::vector<uint8_t> from(bytes, 0x5a), to(bytes, 0);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void presentFill(benchmark::State& state, FillScreen sc) {
+  Image canvas = windowFormatSurface(canvasW, canvasH);
+  blit(assets().titleImg, canvas, 0, 0);
+  Image window = windowFormatSurface(sc.w, sc.h);
+  const Scaling s = scalingFor(ScalingMode::Fill, sc.w, sc.h);
+  Fill fill;
+  fill.prepare(canvasW, canvasH, s);  // once per window size, as the presenter does
+  for (auto _ : state) {
+    drawScaled(pixelRows(canvas.surface()), pixelRows(window.surface()), s, fill);
     benchmark::DoNotOptimize(window.surface()->pixels);
     benchmark::ClobberMemory();
   }
@@ -353,6 +389,14 @@ class SummaryReporter : public benchmark::ConsoleReporter {
                                                         std::to_string(canvasH * k) + ")").c_str(),
                   t * 1e6, t / f, "<= 1.00x", t / f <= 1.0 ? "ok" : "MISSED");
     }
+    const char* kernelNames[] = {"portable", "AVX2", "AVX-512"};
+    std::printf("  full present in fill mode (%s kernel), vs the window's memcpy\n", kernelNames[int(fillKernelInUse())]);
+    for (const FillScreen& sc : fillScreens) {
+      const double t = seconds("present/fill/" + sizeName(sc.w, sc.h)), f = seconds("floor/" + sizeName(sc.w, sc.h));
+      if (t < 0 || f <= 0) continue;
+      std::printf("%-44s %9.1f us %8.3fx %9s  %s\n", ("fill at " + sizeName(sc.w, sc.h)).c_str(), t * 1e6, t / f,
+                  "<= 1.50x", t / f <= 1.5 ? "ok" : "MISSED");
+    }
     std::string busiest;
     for (const MapEntry& m : catalogue()) {
       const std::string name = std::string("match/draw/") + m.name;
@@ -385,6 +429,10 @@ void registerAll() {
     RegisterBenchmark(("floor/x" + std::to_string(k)).c_str(), floorAt, k)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark(("present/x" + std::to_string(k)).c_str(), presentAt, k)->Unit(benchmark::kMicrosecond);
   }
+  for (const FillScreen& sc : fillScreens) {
+    RegisterBenchmark(("floor/" + sizeName(sc.w, sc.h)).c_str(), floorOf, sc)->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark(("present/fill/" + sizeName(sc.w, sc.h)).c_str(), presentFill, sc)->Unit(benchmark::kMicrosecond);
+  }
   for (const MapEntry& m : catalogue())
     RegisterBenchmark((std::string("match/draw/") + m.name).c_str(), matchDraw, &m)->Unit(benchmark::kMicrosecond);
   for (const MapEntry& m : catalogue())
@@ -412,10 +460,29 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (hasFlag(argc, argv, "--time-load-assets")) return timeLoadAssetsOnce();
+  // --fill-kernel=portable|avx2|avx512 measures fill mode with that kernel instead of the
+  // fastest this processor runs.
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a.rfind("--fill-kernel=", 0) != 0) continue;
+    const std::string k = a.substr(14);
+    const std::optional<FillKernel> named = k == "portable" ? std::optional(FillKernel::Portable)
+                                            : k == "avx2"   ? std::optional(FillKernel::Avx2)
+                                            : k == "avx512" ? std::optional(FillKernel::Avx512)
+                                                            : std::nullopt;
+    const std::vector<FillKernel> here = fillKernelsHere();
+    if (!named || std::find(here.begin(), here.end(), *named) == here.end()) {
+      std::fprintf(stderr, "pebbleclash-bench: no fill kernel \"%s\" on this processor\n", k.c_str());
+      return 2;
+    }
+    useFillKernel(named);
+  }
 
   // Five short repetitions by default, shown as their aggregates, unless the flags say
   // otherwise: on a shared machine the median of five says more than one long run.
-  std::vector<char*> args(argv, argv + argc);
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i)
+    if (std::strncmp(argv[i], "--fill-kernel=", 14) != 0) args.push_back(argv[i]);
   std::string reps = "--benchmark_repetitions=5", aggregates = "--benchmark_display_aggregates_only=true",
               minTime = "--benchmark_min_time=0.1";
   if (!hasFlag(argc, argv, "--benchmark_repetitions")) {
