@@ -132,7 +132,11 @@ PEBBLECLASH_AVX512 void blendRowsAvx512(const uint32_t* p, const uint32_t* q, ui
   int j = 0;
   for (; j + 16 <= n; j += 16)
     _mm512_storeu_si512(out + j, blendVectors(_mm512_loadu_si512(p + j), _mm512_loadu_si512(q + j), w7));
-  blendRowsAvx2(p + j, q + j, out + j, n - j, w);
+  if (j < n) {  // the last few, masked
+    const __mmask16 m = __mmask16((1u << (n - j)) - 1);
+    _mm512_mask_storeu_epi32(out + j, m,
+                             blendVectors(_mm512_maskz_loadu_epi32(m, p + j), _mm512_maskz_loadu_epi32(m, q + j), w7));
+  }
 }
 
 // Loads only whole aligned vectors of the row: each pixel's right-hand neighbour comes
@@ -153,16 +157,17 @@ PEBBLECLASH_AVX512 void edgesAvx512(const uint32_t* lo, uint32_t* mid, const Tab
 // one permute of the sixteen plain and sixteen blended canvas pixels from the group's first.
 PEBBLECLASH_AVX512 void gatherAvx512(const uint32_t* lo, const uint32_t* mid, const Tables& t, uint32_t* out, int i0,
                                      int i1) {
-  const int head = std::min(i1, (i0 + 15) & ~15);
-  gatherPortable(lo, mid, t, out, i0, head);
-  int i = head;
-  for (; i + 16 <= i1; i += 16) {
-    const int base = t.groupBase[i >> 4];
-    const __m512i v = _mm512_permutex2var_epi32(_mm512_loadu_si512(lo + base), _mm512_load_si512(t.groupIndex + i),
+  // Whole groups of sixteen from column 0; the screen columns of the first and last group
+  // that lie outside [i0, i1) are masked off, and nothing is written there.
+  for (int g = i0 >> 4; g << 4 < i1; ++g) {
+    const int first = g << 4, base = t.groupBase[g];
+    __mmask16 m = 0xffff;
+    if (first < i0) m &= __mmask16(0xffffu << (i0 - first));
+    if (first + 16 > i1) m &= __mmask16(0xffffu >> (first + 16 - i1));
+    const __m512i v = _mm512_permutex2var_epi32(_mm512_loadu_si512(lo + base), _mm512_load_si512(t.groupIndex + first),
                                                 _mm512_loadu_si512(mid + base));
-    _mm512_storeu_si512(out + i - i0, v);
+    _mm512_mask_storeu_epi32(out + (first - i0), m, v);
   }
-  gatherPortable(lo, mid, t, out + i - i0, i, i1);
 }
 
 bool cpuHas(FillKernel k) {
@@ -195,23 +200,25 @@ FillKernel bestKernel() {
   return FillKernel::Portable;
 }
 
-Kernels kernelsFor(const FillAxis& x) {
+// `narrow8` and `narrow16`: whether eight and sixteen screen columns never reach across
+// more canvas pixels than a permute holds. Below 1x they can: those rows are gathered one
+// pixel at a time, and the other two kernels still run as they are.
+Kernels kernelsFor(bool narrow8, bool narrow16) {
   Kernels k;
 #if defined(PEBBLECLASH_X86)
   const FillKernel use = chosenKernel.value_or(bestKernel());
-  // Below 1x, eight or sixteen screen pixels can reach further than a permute does: those
-  // are gathered one at a time, and the other two kernels still run as they are.
   if (use == FillKernel::Avx512 && cpuHas(use)) {
     k.blendRows = blendRowsAvx512;
     k.edges = edgesAvx512;
-    if (widest(x, 16) <= 15) k.gather = gatherAvx512;
+    if (narrow16) k.gather = gatherAvx512;
   } else if (use == FillKernel::Avx2 && cpuHas(use)) {
     k.blendRows = blendRowsAvx2;
     k.edges = edgesAvx2;
-    if (widest(x, 8) <= 7) k.gather = gatherAvx2;
+    if (narrow8) k.gather = gatherAvx2;
   }
 #else
-  (void)x;
+  (void)narrow8;
+  (void)narrow16;
 #endif
   return k;
 }
@@ -285,6 +292,8 @@ void Fill::prepare(int canvasWidth, int canvasHeight, const Scaling& s) {
   if (s == scaling_ && canvasWidth == canvasW_ && canvasHeight == canvasH_ && !x_.from.empty()) return;
   x_ = fillAxis(canvasWidth, s.width, s.scale);
   y_ = fillAxis(canvasHeight, s.height, s.scale);
+  narrow8_ = widest(x_, 8) <= 7;
+  narrow16_ = widest(x_, 16) <= 15;
   pickMid_.resize(size_t(s.width));
   for (int i = 0; i < s.width; ++i) pickMid_[size_t(i)] = x_.weight[size_t(i)] ? -1 : 0;
   // The vector tables and rows start on 64 bytes (16 elements of slack for that).
@@ -336,7 +345,7 @@ void Fill::draw(const PixelRows& canvas, const PixelRows& target, FillArea area)
   area.x1 = std::min({area.x1, x_.length, target.w - scaling_.offsetX});
   area.y1 = std::min({area.y1, y_.length, target.h - scaling_.offsetY});
   if (area.empty()) return;
-  const Kernels k = kernelsFor(x_);
+  const Kernels k = kernelsFor(narrow8_, narrow16_);
   const Tables t{x_.from.data(),   pickMid_.data(),         x_.edge.data(),
                  aligned64(edgeLanes_), groupBase_.data(), aligned64(groupIndex_)};
   const int n = area.x1 - area.x0;

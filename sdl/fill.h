@@ -63,6 +63,7 @@ class Fill {
   Scaling scaling_;
   int canvasW_ = 0, canvasH_ = 0;
   FillAxis x_, y_;
+  bool narrow8_ = false, narrow16_ = false;  // which permutes reach far enough
   std::vector<int32_t> pickMid_;          // per screen column: all ones where it blends
   std::vector<int16_t> edgeLanes_;        // x_.edge as the vector kernels read it
   std::vector<int32_t> groupBase_, groupIndex_;  // the gather's permutes, sixteen columns each

@@ -114,6 +114,11 @@ void drawBars(const PixelRows& t, const Scaling& s) {
   fillBlack(t, x1, y0, t.w, y1);
 }
 
+// Fill at a whole scale is the sharp picture, bit for bit: the replication draws it faster.
+bool blends(const Scaling& s, int cw, int ch) {
+  return s.mode == ScalingMode::Fill && (s.width != cw * s.scale || s.height != ch * s.scale);
+}
+
 }  // namespace
 
 PixelRows pixelRows(const SDL_Surface* s) {
@@ -142,7 +147,7 @@ void replicate(const SDL_Surface* canvas, SDL_Surface* target, const Scaling& s,
 
 void drawScaled(const PixelRows& canvas, const PixelRows& target, const Scaling& s, Fill& fill) {
   drawBars(target, s);
-  if (s.mode == ScalingMode::Fill) {
+  if (blends(s, canvas.w, canvas.h)) {
     fill.prepare(canvas.w, canvas.h, s);
     fill.draw(canvas, target, fill.whole());
   } else {
@@ -162,7 +167,7 @@ void Presenter::fitTo(const SDL_Surface* target, int canvasW, int canvasH) {
   scaling_ = s;
   targetW_ = target->w;
   targetH_ = target->h;
-  if (s.mode == ScalingMode::Fill) fill_.prepare(canvasW, canvasH, s);
+  if (blends(s, canvasW, canvasH)) fill_.prepare(canvasW, canvasH, s);
 }
 
 void Presenter::drawAll(SDL_Surface* target) {
@@ -190,7 +195,7 @@ void Presenter::drawAll(SDL_Surface* target) {
 void Presenter::drawArea(const PixelRows& canvas, const PixelRows& target, const SDL_Rect& a) {
   const Scaling& s = scaling_;
   SDL_Rect onScreen;
-  if (s.mode == ScalingMode::Fill) {
+  if (blends(s, canvas.w, canvas.h)) {
     // The blended edges around the area change with it.
     const FillArea r = fill_.reach(a.x, a.y, a.x + a.w, a.y + a.h);
     fill_.draw(canvas, target, r);

@@ -270,6 +270,7 @@ TEST(Display, FillBlendsAScreenPixelThatAnEdgeCutsNearItsMiddle) {
   }
 }
 
+// The resampler itself, which the presenter leaves to the replication at a whole scale.
 TEST(Display, FillAtAWholeScaleIsTheSharpPictureBitForBit) {
   std::mt19937 rng(5);
   Surface canvas(canvasW, canvasH);
@@ -282,6 +283,15 @@ TEST(Display, FillAtAWholeScaleIsTheSharpPictureBitForBit) {
     fullPresent(canvas, sharp, sharpMode);
     fullPresent(canvas, fill, fillMode);
     EXPECT_TRUE(sharp == fill);
+    for (FillKernel k : fillKernelsHere()) {
+      SDL_FillRect(fill.s, nullptr, 0);  // the bars, and nothing drawn yet
+      Fill f;
+      f.prepare(canvasW, canvasH, scalingFor(fillMode, w, h));
+      useFillKernel(k);
+      f.draw(canvas.rows(), fill.rows(), f.whole());
+      useFillKernel(std::nullopt);
+      EXPECT_TRUE(sharp == fill) << "kernel " << int(k);
+    }
   }
 }
 

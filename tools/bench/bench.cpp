@@ -244,6 +244,31 @@ void matchUpdates(benchmark::State& state, const MapEntry* m) {
   state.counters["solids"] = double(b.solids.size());
 }
 
+// A busy match's frames as the game presents them, each one updated and drawn untimed:
+// only what changed since the last frame is scaled, edges included in fill mode. On the
+// two screens bench-cpu measures, each in the game's default mode.
+void matchPresent(benchmark::State& state, const MapEntry* m, FillScreen sc) {
+  BusyMatch b(*m, themeCache());
+  Image window = windowFormatSurface(sc.w, sc.h);
+  Presenter p;
+  p.setMode(ScalingMode::Fill);
+  b.draw();
+  p.present(b.canvas.surface(), window.surface());
+  p.takeChanged();
+  long rects = 0;
+  for (int frame = 0; state.KeepRunning(); ++frame) {
+    if (frame % 60 == 59) b.populate();  // before the shots have all flown off
+    b.update();
+    b.draw();
+    const auto start = std::chrono::steady_clock::now();
+    p.present(b.canvas.surface(), window.surface());
+    rects += long(p.takeChanged().size());
+    benchmark::ClobberMemory();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["rects"] = benchmark::Counter(double(rects), benchmark::Counter::kAvgIterations);
+}
+
 // ---- The menu -----------------------------------------------------------------------------
 
 // Drives the real menu() without a display. Every 30 frames the pointer clicks the next
@@ -408,6 +433,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
           name == busiest ? 0.5 : 0);
     }
     for (const MapEntry& m : catalogue()) row(std::string("match updates, busy: ") + m.name, std::string("match/updates/") + m.name, 0.02);
+    row("busy match present, only what changed, 1920x1024", "match/present/1920x1024", 0);
+    row("  the same in fill mode at 1366x768", "match/present/1366x768", 0);
     row("menu frame, own work (no present)", "menu/frame", 0.3);
     row("  of which resolveTheme", "menu/resolveTheme", 0);
     if (seconds("menu/frame") >= 0)
@@ -433,6 +460,10 @@ void registerAll() {
     RegisterBenchmark(("floor/" + sizeName(sc.w, sc.h)).c_str(), floorOf, sc)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark(("present/fill/" + sizeName(sc.w, sc.h)).c_str(), presentFill, sc)->Unit(benchmark::kMicrosecond);
   }
+  for (const FillScreen sc : {FillScreen{1920, 1024}, FillScreen{1366, 768}})
+    RegisterBenchmark(("match/present/" + sizeName(sc.w, sc.h)).c_str(), matchPresent, &catalogue()[3], sc)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
   for (const MapEntry& m : catalogue())
     RegisterBenchmark((std::string("match/draw/") + m.name).c_str(), matchDraw, &m)->Unit(benchmark::kMicrosecond);
   for (const MapEntry& m : catalogue())
