@@ -79,6 +79,7 @@ void SdlPlatform::openWindow(const char* caption, WindowMode mode, std::optional
 }
 
 void SdlPlatform::toggleWindowMode() {
+  if (mode_ == WindowMode::Windowed) noteWindowSize();  // a resize just before counts
   if (mode_ == WindowMode::DesktopFullscreen) {
     if (SDL_SetWindowFullscreen(window_, 0) != 0) return;
     const SDL_Rect area = usableArea(window_);
@@ -121,7 +122,7 @@ constexpr int64_t settleNs = 500'000'000;
 
 void SdlPlatform::noteChange() { settlesAt_ = steadyNs() + settleNs; }
 
-void SdlPlatform::settleDisplayChoice() {
+void SdlPlatform::noteWindowSize() {
   if (windowPending_ && mode_ == WindowMode::Windowed && window_) {
     WindowSize now;
     SDL_GetWindowSize(window_, &now.w, &now.h);
@@ -130,6 +131,10 @@ void SdlPlatform::settleDisplayChoice() {
     windowSize_ = now;
   }
   windowPending_ = false;
+}
+
+void SdlPlatform::settleDisplayChoice() {
+  noteWindowSize();
   if (pending_.empty()) return;
   const DisplayChoice chosen = pending_;
   pending_ = {};

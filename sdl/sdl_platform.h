@@ -72,6 +72,7 @@ class SdlPlatform : public Platform {
  private:
   void followFocus(uint8_t windowEvent, std::vector<Event>& events);
   void noteChange();
+  void noteWindowSize();
 
 
   SDL_Window* window_ = nullptr;
