@@ -38,6 +38,8 @@ struct Tables {
   const int16_t* edgeLanes;
   const int32_t* groupBase;
   const int32_t* groupIndex;
+  const int32_t* groupBase8;   // the same for eight columns at a time, without the 16
+  const int32_t* groupIndex8;
 };
 
 // ---- The portable kernels -----------------------------------------------------------------
@@ -101,11 +103,13 @@ __attribute__((target("avx2"))) void edgesAvx2(const uint32_t* lo, uint32_t* mid
 // so each step is one load and one permute from each row.
 __attribute__((target("avx2"))) void gatherAvx2(const uint32_t* lo, const uint32_t* mid, const Tables& t,
                                                 uint32_t* out, int i0, int i1) {
-  int i = i0;
+  // Whole groups of eight from column 0, the ends done one pixel at a time.
+  const int head = std::min(i1, (i0 + 7) & ~7);
+  gatherPortable(lo, mid, t, out, i0, head);
+  int i = head;
   for (; i + 8 <= i1; i += 8) {
-    const int base = t.from[i];
-    const __m256i idx = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.from + i)),
-                                         _mm256_set1_epi32(base));
+    const int base = t.groupBase8[i >> 3];
+    const __m256i idx = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.groupIndex8 + i));
     const __m256i a = _mm256_permutevar8x32_epi32(load8(lo + base), idx);
     const __m256i b = _mm256_permutevar8x32_epi32(load8(mid + base), idx);
     const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.pick + i));
@@ -170,9 +174,55 @@ PEBBLECLASH_AVX512 void gatherAvx512(const uint32_t* lo, const uint32_t* mid, co
   }
 }
 
+// Each row's signature: eight 64-bit lanes, lane l taking words l, l + 8, l + 16, ... of the
+// row, each step (acc ^ word) rotated and multiplied by an odd number. Every step is a
+// one-to-one map of the lane, so a row that differs from another in one word, or in one
+// word per lane, always signs differently; rows that differ more sign alike by chance only,
+// one in 2^64 per lane. Four rows at a time, so that their multiplies overlap.
+#define PEBBLECLASH_AVX512DQ __attribute__((target("avx512f,avx512dq")))
+PEBBLECLASH_AVX512DQ inline __m512i signStep(__m512i acc, __m512i words) {
+  return _mm512_mullo_epi64(_mm512_maskz_rol_epi64(0xff, _mm512_xor_si512(acc, words), 29),
+                            _mm512_set1_epi64(int64_t(0x9e3779b97f4a7c15ull)));
+}
+
+PEBBLECLASH_AVX512DQ void signRowsAvx512(const PixelRows& rows, uint64_t* out) {
+  const int whole = rows.w & ~15;
+  const __mmask16 tail = __mmask16((1u << (rows.w - whole)) - 1);
+  int y = 0;
+  for (; y + 4 <= rows.h; y += 4) {
+    const uint32_t *r0 = rows.row(y), *r1 = rows.row(y + 1), *r2 = rows.row(y + 2), *r3 = rows.row(y + 3);
+    __m512i a0 = _mm512_set1_epi64(y), a1 = _mm512_set1_epi64(y + 1), a2 = _mm512_set1_epi64(y + 2),
+            a3 = _mm512_set1_epi64(y + 3);
+    for (int x = 0; x < whole; x += 16) {
+      a0 = signStep(a0, _mm512_loadu_si512(r0 + x));
+      a1 = signStep(a1, _mm512_loadu_si512(r1 + x));
+      a2 = signStep(a2, _mm512_loadu_si512(r2 + x));
+      a3 = signStep(a3, _mm512_loadu_si512(r3 + x));
+    }
+    if (tail) {
+      a0 = signStep(a0, _mm512_maskz_loadu_epi32(tail, r0 + whole));
+      a1 = signStep(a1, _mm512_maskz_loadu_epi32(tail, r1 + whole));
+      a2 = signStep(a2, _mm512_maskz_loadu_epi32(tail, r2 + whole));
+      a3 = signStep(a3, _mm512_maskz_loadu_epi32(tail, r3 + whole));
+    }
+    _mm512_storeu_si512(out + 8 * y, a0);
+    _mm512_storeu_si512(out + 8 * y + 8, a1);
+    _mm512_storeu_si512(out + 8 * y + 16, a2);
+    _mm512_storeu_si512(out + 8 * y + 24, a3);
+  }
+  for (; y < rows.h; ++y) {
+    const uint32_t* r = rows.row(y);
+    __m512i a = _mm512_set1_epi64(y);
+    for (int x = 0; x < whole; x += 16) a = signStep(a, _mm512_loadu_si512(r + x));
+    if (tail) a = signStep(a, _mm512_maskz_loadu_epi32(tail, r + whole));
+    _mm512_storeu_si512(out + 8 * y, a);
+  }
+}
+
 bool cpuHas(FillKernel k) {
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  static const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  static const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("avx512dq");
   return k == FillKernel::Portable || (k == FillKernel::Avx2 && avx2) || (k == FillKernel::Avx512 && avx512);
 }
 
@@ -238,6 +288,19 @@ T* aligned64(std::vector<T>& v) {
 void useFillKernel(std::optional<FillKernel> k) { chosenKernel = k; }
 
 FillKernel fillKernelInUse() { return chosenKernel.value_or(bestKernel()); }
+
+bool signRows(const PixelRows& rows, uint64_t* out) {
+#if defined(PEBBLECLASH_X86)
+  if (fillKernelInUse() == FillKernel::Avx512 && cpuHas(FillKernel::Avx512)) {
+    signRowsAvx512(rows, out);
+    return true;
+  }
+#else
+  (void)rows;
+  (void)out;
+#endif
+  return false;
+}
 
 std::vector<FillKernel> fillKernelsHere() {
   std::vector<FillKernel> here;
@@ -311,6 +374,15 @@ void Fill::prepare(int canvasWidth, int canvasHeight, const Scaling& s) {
     for (int l = 0; l < 16 && first + l < s.width; ++l)
       index[first + l] = std::min(x_.from[size_t(first + l)] - base, 15) + (pickMid_[size_t(first + l)] ? 16 : 0);
   }
+  const int groups8 = (s.width + 7) / 8;
+  groupBase8_.assign(size_t(groups8), 0);
+  groupIndex8_.assign(size_t(groups8) * 8 + 16, 0);
+  int32_t* index8 = aligned64(groupIndex8_);
+  for (int g = 0; g < groups8; ++g) {
+    const int first = 8 * g, base = x_.from[size_t(first)];
+    groupBase8_[size_t(g)] = base;
+    for (int l = 0; l < 8 && first + l < s.width; ++l) index8[first + l] = std::min(x_.from[size_t(first + l)] - base, 7);
+  }
   lower_.assign(size_t(canvasWidth + rowPadding) + 16, 0);
   middle_.assign(size_t(canvasWidth + rowPadding) + 16, 0);
   for (std::vector<uint32_t>& r : spareRows_) r.assign(size_t(s.width) + 16, 0);
@@ -346,8 +418,9 @@ void Fill::draw(const PixelRows& canvas, const PixelRows& target, FillArea area)
   area.y1 = std::min({area.y1, y_.length, target.h - scaling_.offsetY});
   if (area.empty()) return;
   const Kernels k = kernelsFor(narrow8_, narrow16_);
-  const Tables t{x_.from.data(),   pickMid_.data(),         x_.edge.data(),
-                 aligned64(edgeLanes_), groupBase_.data(), aligned64(groupIndex_)};
+  const Tables t{x_.from.data(),         pickMid_.data(),    x_.edge.data(),
+                 aligned64(edgeLanes_),  groupBase_.data(),  aligned64(groupIndex_),
+                 groupBase8_.data(),     aligned64(groupIndex8_)};
   const int n = area.x1 - area.x0;
   // The canvas columns these screen columns read, and the edges between them.
   const int j0 = x_.from[size_t(area.x0)];

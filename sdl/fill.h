@@ -66,7 +66,8 @@ class Fill {
   bool narrow8_ = false, narrow16_ = false;  // which permutes reach far enough
   std::vector<int32_t> pickMid_;          // per screen column: all ones where it blends
   std::vector<int16_t> edgeLanes_;        // x_.edge as the vector kernels read it
-  std::vector<int32_t> groupBase_, groupIndex_;  // the gather's permutes, sixteen columns each
+  std::vector<int32_t> groupBase_, groupIndex_;    // the gather's permutes, sixteen columns each
+  std::vector<int32_t> groupBase8_, groupIndex8_;  // and eight columns each
   std::vector<uint32_t> lower_, middle_;  // one canvas row, and its blended edges
   std::vector<uint32_t> spareRows_[2];    // canvas rows drawn across, for the rows between
 };
@@ -80,3 +81,9 @@ void useFillKernel(std::optional<FillKernel> k);
 std::vector<FillKernel> fillKernelsHere();
 // The kernel drawing now.
 FillKernel fillKernelInUse();
+
+// Eight 64-bit words for each row, `out` holding 8 * rows.h of them, that tell a row from
+// the same row changed: always when it changed in one word, or in one word of each eighth
+// of it, and but for one chance in 2^64 otherwise. Reads each pixel once, where comparing
+// with a copy reads two; false, and nothing written, without the AVX-512 kernel.
+bool signRows(const PixelRows& rows, uint64_t* out);

@@ -219,19 +219,29 @@ void Presenter::present(const SDL_Surface* canvas, SDL_Surface* target) {
   }
   const PixelRows now = pixelRows(canvas), was{sent_.data(), sentW_, sentH_, sentW_};
   const size_t rowBytes = size_t(canvas->w) * 4;
+  signs_.resize(size_t(canvas->h) * 8);
+  signsNow_.resize(size_t(canvas->h) * 8);
   if (full_ || !sameLayout(sentFormat_, target)) {
     for (int y = 0; y < canvas->h; ++y) std::memcpy(was.row(y), now.row(y), rowBytes);
+    signed_ = signRows(was, signs_.data());
     drawAll(target);
     return;
   }
 
-  // Which blocks changed: most rows of a frame are untouched, so a whole-row compare skips
-  // them before any block is looked at.
+  // Which blocks changed: most rows of a frame are untouched, so a whole-row test skips them
+  // before any block is looked at. Where the processor can, that test compares the rows'
+  // signatures, which reads the canvas once instead of it and its copy; the copy, read only
+  // for rows that changed, stays for the blocks and for redrawing a resized window.
+  if (!signed_) signed_ = signRows(was, signs_.data());
+  const bool bySignature = signed_ && signRows(now, signsNow_.data());
+  if (!bySignature) signed_ = false;
   const int blocksX = (canvas->w + block - 1) / block, blocksY = (canvas->h + block - 1) / block;
   std::vector<uint8_t> dirty(size_t(blocksX) * blocksY, 0);
   for (int y = 0; y < canvas->h; ++y) {
     const uint32_t *n = now.row(y), *w = was.row(y);
-    if (std::memcmp(n, w, rowBytes) == 0) continue;
+    if (bySignature ? std::memcmp(&signsNow_[size_t(y) * 8], &signs_[size_t(y) * 8], 64) == 0
+                    : std::memcmp(n, w, rowBytes) == 0)
+      continue;
     uint8_t* flags = &dirty[size_t(y / block) * blocksX];
     for (int bx = 0; bx < blocksX; ++bx) {
       if (flags[bx]) continue;
@@ -268,6 +278,7 @@ void Presenter::present(const SDL_Surface* canvas, SDL_Surface* target) {
     above = std::move(here);
   }
 
+  if (bySignature) signs_.swap(signsNow_);  // the copy is the canvas again once the areas are in
   const PixelRows screen = pixelRows(target);
   for (const SDL_Rect& a : areas) {
     for (int y = a.y; y < a.y + a.h; ++y) std::memcpy(was.row(y) + a.x, now.row(y) + a.x, size_t(a.w) * 4);

@@ -40,6 +40,8 @@ class Presenter {
   std::vector<uint32_t> sent_;
   int sentW_ = 0, sentH_ = 0;
   uint32_t sentFormat_ = 0;
+  std::vector<uint64_t> signs_, signsNow_;  // signRows of sent_, and of the canvas now
+  bool signed_ = false;                     // whether signs_ holds sent_'s
   std::vector<uint32_t> scratch_;  // a whole window in the canvas's layout, for other displays
   ScalingMode mode_ = ScalingMode::Fill;
   Scaling scaling_;

@@ -339,8 +339,15 @@ TEST(Display, PresentingOnlyWhatChangedShowsWhatAFullPresentShows) {
       {sharpMode, 400, 200}, {fillMode, 1366, 768},  {fillMode, 800, 600},    {fillMode, 2560, 1440},
       {fillMode, 3440, 1440},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(named(c.w, c.h) + (c.mode == fillMode ? " fill" : " sharp"));
+  // The fastest kernel, which on some processors tells changed rows by their signatures,
+  // and the portable one, which compares them whole (fewer frames: it is slow).
+  std::vector<std::pair<FillKernel, Case>> runs;
+  for (const FillKernel k : {fillKernelInUse(), FillKernel::Portable})
+    for (const Case& c : cases) runs.emplace_back(k, c);
+  for (const auto& [k, c] : runs) {
+    SCOPED_TRACE(named(c.w, c.h) + (c.mode == fillMode ? " fill" : " sharp") + ", kernel " + std::to_string(int(k)));
+    const int frames = k == FillKernel::Portable && fillKernelInUse() != k ? 40 : 120;
+    useFillKernel(k);
     Surface canvas(480, 256);
     Surface target(c.w, c.h);  // the window surface the presenter draws on
     Surface screen(c.w, c.h);  // what has reached the screen
@@ -350,7 +357,7 @@ TEST(Display, PresentingOnlyWhatChangedShowsWhatAFullPresentShows) {
     scribble(screen, rng);
     Presenter p;
     p.setMode(c.mode);
-    for (int frame = 0; frame < 120; ++frame) {
+    for (int frame = 0; frame < frames; ++frame) {
       const int what = int(rng() % 10);
       if (what < 6) {  // a few sprites moved
         for (int n = int(rng() % 6); n > 0; --n) {
@@ -377,7 +384,35 @@ TEST(Display, PresentingOnlyWhatChangedShowsWhatAFullPresentShows) {
     // A still canvas sends nothing.
     p.present(canvas.s, target.s);
     EXPECT_TRUE(p.takeChanged().empty());
+    useFillKernel(std::nullopt);
   }
+}
+
+// The presenter tells changed rows by their signatures where the processor can: any change
+// of one pixel, anywhere in a row, and any two pixels swapped, must show.
+TEST(Display, ARowsSignatureChangesWithAnyOnePixelOrSwap) {
+  std::mt19937 rng(13);
+  Surface canvas(canvasW, 8);
+  scribble(canvas, rng);
+  std::vector<uint64_t> before(8 * 8), after(8 * 8);
+  if (!signRows(canvas.rows(), before.data())) GTEST_SKIP() << "this processor compares rows whole";
+  auto signOfRow = [&](std::vector<uint64_t>& v, int y) { return std::vector<uint64_t>(v.begin() + 8 * y, v.begin() + 8 * y + 8); };
+  int missed = 0;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < canvasW; ++x) {
+      const uint32_t was = canvas.at(x, y);
+      canvas.at(x, y) = was ^ (1u << (rng() % 24));
+      signRows(canvas.rows(), after.data());
+      missed += signOfRow(after, y) == signOfRow(before, y);
+      canvas.at(x, y) = was;
+      const int other = int(rng() % canvasW);
+      if (canvas.at(other, y) == was) continue;
+      std::swap(canvas.at(x, y), canvas.at(other, y));
+      signRows(canvas.rows(), after.data());
+      missed += signOfRow(after, y) == signOfRow(before, y);
+      std::swap(canvas.at(x, y), canvas.at(other, y));
+    }
+  EXPECT_EQ(missed, 0);
 }
 
 // A window resized between present and show, or switched to the other mode, gets the whole
