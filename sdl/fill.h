@@ -23,7 +23,8 @@ struct PixelRows {
 };
 
 // One axis of the resampling: for each screen pixel, the canvas pixel at or before its
-// sample and the share (0 to 256) the next canvas pixel gets.
+// sample and the share the next canvas pixel gets, in 256ths (0 to 255: a share that
+// rounds to a whole 256 is the next pixel alone).
 struct FillAxis {
   int source = 0;  // canvas pixels along the axis
   int length = 0;  // screen pixels along the axis
