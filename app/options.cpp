@@ -1,12 +1,36 @@
 #include "app/options.h"
 
+namespace {
+
+ScalingMode scalingNamed(const std::string& word) {
+  if (word == "sharp") return ScalingMode::Sharp;
+  if (word == "fill") return ScalingMode::Fill;
+  throw BadUsage("unknown scaling \"" + word + "\" (sharp or fill)");
+}
+
+}  // namespace
+
 Options parseOptions(const std::vector<std::string>& args) {
   Options o;
-  for (const std::string& a : args) {
-    if (a == "--help") return {Options::Action::Help, o.window};
-    if (a == "--version") return {Options::Action::Version, o.window};
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      o.action = Options::Action::Help;
+      return o;
+    }
+    if (a == "--version") {
+      o.action = Options::Action::Version;
+      return o;
+    }
     if (a == "--window") {
-      o.window = true;
+      o.fullscreen = false;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--scaling") {
+      if (i + 1 == args.size()) throw BadUsage("option \"--scaling\" needs sharp or fill");
+      o.scaling = scalingNamed(args[++i]);
+    } else if (a.rfind("--scaling=", 0) == 0) {
+      o.scaling = scalingNamed(a.substr(10));
     } else if (a.size() > 1 && a[0] == '-') {
       throw BadUsage("unknown option \"" + a + "\"");
     } else {
@@ -17,25 +41,37 @@ Options parseOptions(const std::vector<std::string>& args) {
   return o;
 }
 
+std::string badUsageLine(const BadUsage& e) { return std::string("pebbleclash: ") + e.what() + "; try 'pebbleclash --help'\n"; }
+
 std::string usageText() {
-  return "Usage: pebbleclash [--window]\n"
+  return "Usage: pebbleclash [--fullscreen | --window] [--scaling sharp|fill]\n"
          "       pebbleclash --help | --version\n"
          "Two fighters, one keyboard, one arena.\n"
          "\n"
-         "  --window   play in a window instead of full screen\n"
-         "  --help     print this help and exit\n"
-         "  --version  print the version and exit\n"
+         "  --fullscreen     play full screen, whatever was chosen last time\n"
+         "  --window         play in a window instead of full screen\n"
+         "  --scaling sharp  draw each canvas pixel as a square block at the largest\n"
+         "                   whole scale that fits, with black bars around\n"
+         "  --scaling fill   fill the screen's width or height at a fractional scale,\n"
+         "                   each pixel still a crisp block with only its edges blended\n"
+         "  -h, --help       print this help and exit\n"
+         "  --version        print the version and exit\n"
          "\n"
          "Keys: fighter 1 moves with Left and Right, jumps with Up, shoots with Right Ctrl\n"
          "and bombs with Down; fighter 2 uses S and F, E, Space and D. Space leaves the\n"
          "title, the mouse picks the arena and the skins, Start or keypad Enter begins,\n"
          "Escape goes back to the menu, Alt+Enter or F11 switches between full screen and\n"
-         "a window, and the menu's X quits.\n"
+         "a window, F10 between sharp and fill, and the menu's X quits.\n"
          "\n"
          "Controllers: the first drives fighter 1, the second fighter 2. Stick or d-pad\n"
          "moves, A jumps, X or the right trigger shoots, B or the left trigger bombs, Back\n"
          "leaves the match; A or Start leaves the title, Start begins the match, and in the\n"
-         "menu the stick moves the skin frame and fighter 1's LB and RB the map frame.\n";
+         "menu the stick moves the skin frame and fighter 1's LB and RB the map frame.\n"
+         "\n"
+         "Settings: full screen or window, the window's size and sharp or fill (fill at\n"
+         "first) are remembered in $XDG_CONFIG_HOME/pebbleclash/settings.conf, or\n"
+         "~/.config/pebbleclash/settings.conf when XDG_CONFIG_HOME is not set. The options\n"
+         "above win for one run and are not remembered.\n";
 }
 
 std::string versionText() { return std::string("pebbleclash ") + PEBBLECLASH_VERSION; }

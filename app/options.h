@@ -2,14 +2,19 @@
 // Start-up parses argv with it before SDL or any picture is touched.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "sdl/scaling.h"
+
 struct Options {
   enum class Action { Play, Help, Version };
   Action action = Action::Play;
-  bool window = false;  // play in a window instead of full screen
+  // --fullscreen or --window, the last one given; unset, the remembered choice stands.
+  std::optional<bool> fullscreen;
+  std::optional<ScalingMode> scaling;  // --scaling sharp|fill
 };
 
 // A word the game does not understand; the message names it.
@@ -17,11 +22,13 @@ struct BadUsage : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Reads the words after the program's name, in order: --help or --version ends the
+// Reads the words after the program's name, in order: -h, --help or --version ends the
 // reading at once, as they do in GNU programs, so "--help --nonsense" still helps.
 Options parseOptions(const std::vector<std::string>& args);
 
-// What --help prints and what goes to standard error after a bad word.
+// What --help prints.
 std::string usageText();
+// The one line after a bad word: the word, and where to read more.
+std::string badUsageLine(const BadUsage& e);
 // "pebbleclash 1.0.0"
 std::string versionText();

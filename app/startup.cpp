@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "app/data_dir.h"
 #include "app/options.h"
 #include "app/sequence.h"
+#include "app/settings.h"
 #include "run/run_state.h"
 #include "sdl/sdl_platform.h"
 
@@ -40,6 +42,18 @@ bool enterDataDir() {
   return true;
 }
 
+// A settings file that cannot be trusted costs the player their choices, never the game.
+void reportSettings(const SettingsFile& file, const char* what) {
+  if (!file.problem().empty()) std::fprintf(stderr, "pebbleclash: %s %s\n", what, file.problem().c_str());
+}
+
+// What the player changed in the game goes to the file; what the command line asked for
+// this run does not.
+void remember(SettingsFile& file, Settings& saved, const DisplayChoice& c) {
+  saved = withChoice(saved, c);
+  if (!file.save(saved)) reportSettings(file, "cannot remember the display:");
+}
+
 }  // namespace
 
 int runGame(int argc, char** argv, const std::function<void(SdlPlatform&)>& prepare) {
@@ -47,7 +61,7 @@ int runGame(int argc, char** argv, const std::function<void(SdlPlatform&)>& prep
   try {
     options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const BadUsage& e) {
-    std::fprintf(stderr, "pebbleclash: %s\n%s", e.what(), usageText().c_str());
+    std::fputs(badUsageLine(e).c_str(), stderr);
     return 2;
   }
   if (options.action == Options::Action::Help) {
@@ -58,14 +72,24 @@ int runGame(int argc, char** argv, const std::function<void(SdlPlatform&)>& prep
     std::puts(versionText().c_str());
     return 0;
   }
+  // Found before the data folder becomes the working directory.
+  std::error_code noPath;
+  fs::path settingsAt = settingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  if (!settingsAt.empty()) settingsAt = fs::absolute(settingsAt, noPath);
+  SettingsFile settingsFile(settingsAt);
   if (!enterDataDir()) return 1;
+  Settings saved = settingsFile.load();
+  reportSettings(settingsFile, "ignoring the display settings in");
+  const Settings run = runDisplay(saved, options.fullscreen, options.scaling);
 
   try {
     SdlPlatform platform;
     if (prepare) prepare(platform);
     // Every picture is read before the window opens, so a missing one never shows a window.
     Assets assets = loadAssets();
-    platform.openWindow(caption, options.window ? WindowMode::Windowed : WindowMode::DesktopFullscreen);
+    platform.setScalingMode(run.scaling);
+    platform.openWindow(caption, run.fullscreen ? WindowMode::DesktopFullscreen : WindowMode::Windowed, run.window);
+    platform.displayChosen = [&](const DisplayChoice& c) { remember(settingsFile, saved, c); };
     platform.setIcon(loadImage(iconPath));
     Image canvas = platform.createCanvas(canvasW, canvasH);
     auto state = std::make_unique<RunState>();
@@ -73,7 +97,8 @@ int runGame(int argc, char** argv, const std::function<void(SdlPlatform&)>& prep
     try {
       runScreens(*state);
     } catch (const QuitRequested&) {
-      return 0;  // platform's destructor shuts SDL down on the way out
+      platform.settleDisplayChoice();  // a change made just before quitting counts too
+      return 0;                        // platform's destructor shuts SDL down on the way out
     }
   } catch (const std::exception& e) {  // a picture that cannot be read, or SDL refusing to start
     std::fprintf(stderr, "pebbleclash: %s\n", e.what());

@@ -118,8 +118,10 @@ SDL_Rect displayArea(SDL_Window* window) {
 
 }  // namespace
 
-void SdlPlatform::openWindow(const char* caption, WindowMode mode) {
+void SdlPlatform::openWindow(const char* caption, WindowMode mode, std::optional<WindowSize> window) {
   mode_ = mode;
+  const SDL_Rect area = usableArea(nullptr);
+  windowSize_ = window ? windowInside(*window, area.w, area.h) : firstWindowSize(area.w, area.h);
   // Desktop full screen never changes the display's mode: the window takes the desktop's
   // size and the canvas is scaled into it. Resizable, so that the window Alt+Enter gives can
   // be resized.
@@ -130,9 +132,7 @@ void SdlPlatform::openWindow(const char* caption, WindowMode mode) {
   if (mode == WindowMode::DesktopFullscreen) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   } else {
-    const SDL_Rect area = usableArea(nullptr);
-    const WindowSize first = firstWindowSize(area.w, area.h);
-    at = {int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), first.w, first.h};
+    at = {int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), windowSize_->w, windowSize_->h};
   }
   window_ = SDL_CreateWindow(caption, at.x, at.y, at.w, at.h, flags);
   if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
@@ -140,11 +140,12 @@ void SdlPlatform::openWindow(const char* caption, WindowMode mode) {
 }
 
 void SdlPlatform::toggleWindowMode() {
+  if (mode_ == WindowMode::Windowed) noteWindowSize();  // a resize just before counts
   if (mode_ == WindowMode::DesktopFullscreen) {
     if (SDL_SetWindowFullscreen(window_, 0) != 0) return;
     const SDL_Rect area = usableArea(window_);
-    const WindowSize first = firstWindowSize(area.w, area.h);
-    SDL_SetWindowSize(window_, first.w, first.h);
+    const WindowSize size = windowSize_ ? windowInside(*windowSize_, area.w, area.h) : firstWindowSize(area.w, area.h);
+    SDL_SetWindowSize(window_, size.w, size.h);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     mode_ = WindowMode::Windowed;
   } else {
@@ -157,6 +158,48 @@ void SdlPlatform::toggleWindowMode() {
     mode_ = WindowMode::DesktopFullscreen;
   }
   presenter_.invalidate();
+  pending_.fullscreen = mode_ == WindowMode::DesktopFullscreen;
+  noteChange();
+}
+
+void SdlPlatform::toggleScalingMode() {
+  const ScalingMode next = presenter_.mode() == ScalingMode::Fill ? ScalingMode::Sharp : ScalingMode::Fill;
+  presenter_.setMode(next);
+  pending_.scaling = next;
+  noteChange();
+}
+
+namespace {
+
+int64_t steadyNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// How long the display has to stay as it is before a change counts as settled.
+constexpr int64_t settleNs = 500'000'000;
+
+}  // namespace
+
+void SdlPlatform::noteChange() { settlesAt_ = steadyNs() + settleNs; }
+
+void SdlPlatform::noteWindowSize() {
+  if (windowPending_ && mode_ == WindowMode::Windowed && window_) {
+    WindowSize now;
+    SDL_GetWindowSize(window_, &now.w, &now.h);
+    // Only a size the game did not give the window itself is the player's.
+    if (!windowSize_ || now != *windowSize_) pending_.window = now;
+    windowSize_ = now;
+  }
+  windowPending_ = false;
+}
+
+void SdlPlatform::settleDisplayChoice() {
+  noteWindowSize();
+  if (pending_.empty()) return;
+  const DisplayChoice chosen = pending_;
+  pending_ = {};
+  if (displayChosen) displayChosen(chosen);
 }
 
 // SDL keeps its own copy of the icon, so the view over its pixels goes at once.
@@ -174,7 +217,7 @@ SDL_Surface* SdlPlatform::canvasSurface(const Image& canvas) {
 
 std::vector<Event> SdlPlatform::drainEvents() {
   std::vector<Event> events;
-  events.swap(pending_);
+  events.swap(pendingEvents_);
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_WINDOWEVENT) followFocus(e.window.event, events);
@@ -186,6 +229,10 @@ std::vector<Event> SdlPlatform::drainEvents() {
         // The display keys belong to the window, not to the screens.
         if (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
           toggleWindowMode();
+          break;
+        }
+        if (e.key.keysym.sym == SDLK_F10) {
+          toggleScalingMode();
           break;
         }
         focus_.keyDown(e.key.keysym.sym, events);
@@ -202,6 +249,10 @@ std::vector<Event> SdlPlatform::drainEvents() {
             if (mode_ == WindowMode::Windowed && (e.window.data1 < canvasW || e.window.data2 < canvasH))
               SDL_SetWindowSize(window_, std::max(e.window.data1, canvasW), std::max(e.window.data2, canvasH));
             presenter_.invalidate();
+            if (mode_ == WindowMode::Windowed) {
+              windowPending_ = true;
+              noteChange();
+            }
             break;
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_RESIZED:
@@ -216,6 +267,7 @@ std::vector<Event> SdlPlatform::drainEvents() {
         break;
     }
   }
+  if ((windowPending_ || !pending_.empty()) && steadyNs() >= settlesAt_) settleDisplayChoice();
   return events;
 }
 
@@ -235,7 +287,7 @@ std::optional<CanvasPoint> SdlPlatform::mousePosition() {
   int x = 0, y = 0, w = 0, h = 0;
   SDL_GetMouseState(&x, &y);
   SDL_GetWindowSize(window_, &w, &h);
-  return toCanvas(scalingFor(w, h), x, y);
+  return toCanvas(scalingFor(presenter_.mode(), w, h), x, y);
 }
 
 void SdlPlatform::present(const Image& canvas) {
@@ -288,7 +340,7 @@ void SdlPlatform::quit() { throw QuitRequested{}; }
 bool SdlPlatform::padConnected(int fighter) const { return controllers_ && controllers_->connected(fighter); }
 
 void SdlPlatform::setPeople(const std::array<bool, fighterCount>& people) {
-  if (controllers_) controllers_->setPeople(people, pending_);
+  if (controllers_) controllers_->setPeople(people, pendingEvents_);
 }
 
 bool SdlPlatform::padWaiting() const { return controllers_ && controllers_->waiting(); }

@@ -1,6 +1,7 @@
 // The Platform of the real game: SDL's window (desktop full screen or a resizable window,
-// the canvas at the largest whole scale that fits), event queue, mouse, controllers and
-// clock, and a seeded random generator. Start-up creates one; its destructor closes everything.
+// the canvas sharp at a whole scale or filling it at a fractional one), event queue, mouse,
+// controllers and clock, and a seeded random generator. Start-up creates one; its
+// destructor closes everything.
 #pragma once
 
 #include <SDL.h>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -21,6 +23,7 @@ class Controllers;
 
 enum class WindowMode { DesktopFullscreen, Windowed };
 
+
 // Starts SDL's video, events, timer and controllers; the window comes later, once the
 // pictures are in.
 class SdlPlatform : public Platform {
@@ -31,11 +34,25 @@ class SdlPlatform : public Platform {
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
   // Opens the window with its caption, full screen on the desktop unless asked for a
-  // window; throws on failure.
-  void openWindow(const char* caption, WindowMode mode = WindowMode::DesktopFullscreen);
-  // Alt+Enter and F11: desktop full screen <-> a window of the first window's size.
+  // window; throws on failure. `window` is the size a window takes, brought inside the
+  // desktop; without it the first window is the largest whole multiple of the canvas that
+  // fits.
+  void openWindow(const char* caption, WindowMode mode = WindowMode::DesktopFullscreen,
+                  std::optional<WindowSize> window = {});
+  // Alt+Enter and F11: desktop full screen <-> a window of the last window's size.
   void toggleWindowMode();
   WindowMode windowMode() const { return mode_; }
+  SDL_Window* window() const { return window_; }
+  // F10: sharp <-> fill.
+  void setScalingMode(ScalingMode mode) { presenter_.setMode(mode); }
+  ScalingMode scalingMode() const { return presenter_.mode(); }
+  void toggleScalingMode();
+
+  // Called with what the player changed, once it has settled: half a second after the last
+  // key or resize, so that dragging a window's edge is one change, not one per step.
+  std::function<void(const DisplayChoice&)> displayChosen;
+  // Hands over what is still settling at once, when the run ends.
+  void settleDisplayChoice();
   void setIcon(const Image& icon);
   // The canvas: an opaque picture, in the layout the window surface normally has.
   Image createCanvas(int w, int h);
@@ -61,9 +78,16 @@ class SdlPlatform : public Platform {
   // The canvas's pixels as the presenter reads them: one view, made for the first canvas
   // and kept while the same pixels come back every frame.
   SDL_Surface* canvasSurface(const Image& canvas);
+  void noteChange();
+  void noteWindowSize();
+
 
   SDL_Window* window_ = nullptr;
   WindowMode mode_ = WindowMode::DesktopFullscreen;
+  std::optional<WindowSize> windowSize_;  // what a window is given when full screen is left
+  DisplayChoice pending_;                 // changed, not yet settled
+  bool windowPending_ = false;            // the window may have a new size
+  int64_t settlesAt_ = 0;                 // steady clock, ns
   Presenter presenter_;
   SurfacePtr canvasView_;
   SDL_Surface* lastSurface_ = nullptr;  // a new window surface means a full redraw
@@ -73,5 +97,5 @@ class SdlPlatform : public Platform {
   FocusGate focus_;
   std::mt19937 random_;
   std::unique_ptr<Controllers> controllers_;
-  std::vector<Event> pending_;  // made outside a drain, handed over by the next one  // none when SDL cannot start its controller support
+  std::vector<Event> pendingEvents_;  // made outside a drain, handed over by the next one  // none when SDL cannot start its controller support
 };

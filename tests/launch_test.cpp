@@ -61,42 +61,64 @@ Outcome runGameIn(const fs::path& game, const fs::path& where, const std::string
 
 TEST(Options, ParsesEachWordInOrder) {
   using A = Options::Action;
+  constexpr std::optional<bool> unset, full = true, window = false;
+  constexpr std::optional<ScalingMode> asSaved, sharp = ScalingMode::Sharp, fill = ScalingMode::Fill;
   struct Case {
     std::vector<std::string> args;
     A action;
-    bool window;
+    std::optional<bool> fullscreen;
+    std::optional<ScalingMode> scaling;
   };
   const Case cases[] = {
-      {{}, A::Play, false},
-      {{"--window"}, A::Play, true},
-      {{"--window", "--window"}, A::Play, true},
-      {{"--help"}, A::Help, false},
-      {{"--version"}, A::Version, false},
-      {{"--window", "--version"}, A::Version, true},
+      {{}, A::Play, unset, asSaved},
+      {{"--window"}, A::Play, window, asSaved},
+      {{"--window", "--window"}, A::Play, window, asSaved},
+      {{"--fullscreen"}, A::Play, full, asSaved},
+      // The last of the two wins, as a later word does in most programs.
+      {{"--window", "--fullscreen"}, A::Play, full, asSaved},
+      {{"--fullscreen", "--window"}, A::Play, window, asSaved},
+      {{"--scaling", "sharp"}, A::Play, unset, sharp},
+      {{"--scaling=fill"}, A::Play, unset, fill},
+      {{"--scaling", "fill", "--window", "--scaling=sharp"}, A::Play, window, sharp},
+      {{"--help"}, A::Help, unset, asSaved},
+      {{"-h"}, A::Help, unset, asSaved},
+      {{"--version"}, A::Version, unset, asSaved},
+      {{"--window", "--version"}, A::Version, window, asSaved},
       // The first of --help and --version wins and nothing after it is read.
-      {{"--help", "--version"}, A::Help, false},
-      {{"--version", "--no-such-thing"}, A::Version, false},
+      {{"--help", "--version"}, A::Help, unset, asSaved},
+      {{"-h", "--scaling"}, A::Help, unset, asSaved},
+      {{"--version", "--no-such-thing"}, A::Version, unset, asSaved},
   };
   for (const Case& c : cases) {
     const Options o = parseOptions(c.args);
     EXPECT_EQ(o.action, c.action) << testing::PrintToString(c.args);
-    EXPECT_EQ(o.window, c.window) << testing::PrintToString(c.args);
+    EXPECT_EQ(o.fullscreen, c.fullscreen) << testing::PrintToString(c.args);
+    EXPECT_EQ(o.scaling, c.scaling) << testing::PrintToString(c.args);
   }
 }
 
 TEST(Options, RefusesEverythingElseNamingIt) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"--fullscreen"}, {"-h"}, {"-"}, {"--"}, {"--window=yes"}, {"--Help"},
-      {"--hel"},  // no abbreviations: a typo is refused, not guessed
-      {"assets"}, {"--window", "extra"}, {"--nope", "--help"}, {""},
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;  // the word the message quotes
   };
-  for (const auto& args : cases) {
-    const std::string bad = args.size() == 2 && args[0] == "--window" ? args[1] : args[0];
+  const Case cases[] = {
+      {{"-H"}, "-H"}, {{"-"}, "-"}, {{"--"}, "--"}, {{"--window=yes"}, "--window=yes"}, {{"--Help"}, "--Help"},
+      {{"--hel"}, "--hel"},  // no abbreviations: a typo is refused, not guessed
+      {{"--scale", "2"}, "--scale"},  // the replay tool's option, not the game's
+      {{"--scaling"}, "--scaling"}, {{"--scaling", "blurry"}, "blurry"}, {{"--scaling="}, ""},
+      {{"--scaling", "--window"}, "--window"}, {{"--scaling", "Sharp"}, "Sharp"},
+      {{"assets"}, "assets"}, {{"--window", "extra"}, "extra"}, {{"--nope", "--help"}, "--nope"}, {{""}, ""},
+  };
+  for (const Case& c : cases) {
     try {
-      parseOptions(args);
-      ADD_FAILURE() << testing::PrintToString(args) << " was accepted";
+      parseOptions(c.args);
+      ADD_FAILURE() << testing::PrintToString(c.args) << " was accepted";
     } catch (const BadUsage& e) {
-      EXPECT_NE(std::string(e.what()).find("\"" + bad + "\""), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("\"" + c.named + "\""), std::string::npos) << e.what();
+      const std::string line = badUsageLine(e);
+      EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+      EXPECT_NE(line.find("try 'pebbleclash --help'"), std::string::npos) << line;
     }
   }
 }
@@ -172,29 +194,43 @@ TEST(CommandLine, EachOptionOfTheRealGame) {
   struct Case {
     std::string words;
     int status;
-    bool usageOnStdout, usageOnStderr;
-    std::string firstLine;  // of the stream that is not empty
+    bool usageOnStdout;
+    std::string wholeErr;  // all of standard error, or the first line of standard output
   };
+  const std::string tryHelp = "; try 'pebbleclash --help'\n";
   const Case cases[] = {
-      {"--help", 0, true, false, "Usage: pebbleclash [--window]"},
-      {"--version", 0, false, false, "pebbleclash " PEBBLECLASH_VERSION},
-      {"--window --version", 0, false, false, "pebbleclash " PEBBLECLASH_VERSION},
-      {"--bogus", 2, false, true, "pebbleclash: unknown option \"--bogus\""},
-      {"--window nonsense", 2, false, true, "pebbleclash: unexpected argument \"nonsense\""},
-      {"-x --help", 2, false, true, "pebbleclash: unknown option \"-x\""},
+      {"--help", 0, true, ""},
+      {"-h", 0, true, ""},
+      {"--version", 0, false, ""},
+      {"--window --version", 0, false, ""},
+      {"--bogus", 2, false, "pebbleclash: unknown option \"--bogus\"" + tryHelp},
+      {"--window nonsense", 2, false, "pebbleclash: unexpected argument \"nonsense\"" + tryHelp},
+      {"-x --help", 2, false, "pebbleclash: unknown option \"-x\"" + tryHelp},
+      {"--scaling blurry", 2, false, "pebbleclash: unknown scaling \"blurry\" (sharp or fill)" + tryHelp},
   };
   const std::string usage = usageText();
   for (const Case& c : cases) {
     const Outcome r = runGameIn(PEBBLECLASH_GAME, where, c.words);
     EXPECT_EQ(r.status, c.status) << c.words << "\n" << r.err;
-    const std::string& shown = c.status == 0 ? r.out : r.err;
-    EXPECT_EQ(shown.substr(0, shown.find('\n')), c.firstLine) << c.words;
+    EXPECT_EQ(r.err, c.wholeErr) << c.words;
     EXPECT_EQ(r.out.find(usage) != std::string::npos, c.usageOnStdout) << c.words << "\n" << r.out;
-    EXPECT_EQ(r.err.find(usage) != std::string::npos, c.usageOnStderr) << c.words << "\n" << r.err;
-    // Whatever is printed goes to one stream only: a bad word never shows up on stdout.
-    EXPECT_TRUE(r.out.empty() || r.err.empty()) << c.words;
+    if (c.words.find("--version") != std::string::npos && c.status == 0) {
+      EXPECT_EQ(r.out, "pebbleclash " PEBBLECLASH_VERSION "\n") << c.words;
+    }
+    if (c.status != 0) {
+      EXPECT_EQ(r.out, "") << c.words;  // a bad word never shows up on stdout
+    }
   }
   fs::remove_all(where);
+}
+
+// Everything --help promises is in it: the display keys and options, and where the
+// settings live.
+TEST(CommandLine, HelpNamesTheDisplayKeysOptionsAndTheSettingsFile) {
+  const std::string usage = usageText();
+  for (const char* word : {"F10", "F11", "--scaling sharp", "--scaling fill", "--fullscreen", "--window", "-h, --help",
+                           "$XDG_CONFIG_HOME/pebbleclash/settings.conf", "~/.config/pebbleclash/settings.conf"})
+    EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 
 // A copy of the game with no pictures anywhere it looks: one line naming each folder.

@@ -1,9 +1,12 @@
 # Sourced by the scripts that drive the shipped game under a real X server: a private work
-# folder, an X server of our own, the game started and found by its window, its end after a
+# folder and settings folder, an X server of our own, the game started and found by its window, its end after a
 # close request, and everything started here ended by its pid on the way out.
 # Set `failure_name` before sourcing: a failing run keeps its last screen under that name.
 
 work="$(mktemp -d)"
+# The game remembers its display here, in an empty folder of this run's own: never in the
+# settings of whoever runs the tests, which would change what the game shows.
+export XDG_CONFIG_HOME="$work/config"
 pids=()       # everything started here, oldest first
 game_pid=""
 window=""

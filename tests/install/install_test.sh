@@ -91,11 +91,12 @@ start_game "$work/prefix/games/clash-renamed" "$work/elsewhere-installed" "$work
 has_wm_class renamed
 closes_with_status_zero "$work/renamed.err"
 
-step "an unknown option: status 2, the usage, no window"
+step "an unknown option: status 2, one line naming it and --help, no window"
 status=0
 "$work/prefix/games/pebbleclash" --no-such-option >"$work/bad.out" 2>"$work/bad.err" || status=$?
 [ "$status" = 2 ] || fail "status $status for an unknown option"
-grep -q '^Usage: pebbleclash' "$work/bad.err" || fail "no usage on standard error: $(cat "$work/bad.err")"
+[ "$(cat "$work/bad.err")" = "pebbleclash: unknown option \"--no-such-option\"; try 'pebbleclash --help'" ] ||
+  fail "standard error is not the one line: $(cat "$work/bad.err")"
 [ ! -s "$work/bad.out" ] || fail "something on standard output: $(cat "$work/bad.out")"
 [ -z "$(xdotool search --name Pebbleclash 2>/dev/null || true)" ] || fail "a window appeared"
 

@@ -4,12 +4,14 @@
 // buffer in the window's pixel layout.
 //
 //   pebbleclash-bench [benchmark flags]   every measurement, then the summary table
+//   pebbleclash-bench --fill-kernel=portable|avx2|avx512 [...]   fill mode with that kernel
 //   pebbleclash-bench --time-load-assets  one loadAssets in this fresh process, in ms
 #include <png.h>
 #include <SDL_keycode.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -92,6 +94,41 @@ void presentAt(benchmark::State& state, int k) {
   const Scaling s = scalingFor(window.width(), window.height());
   for (auto _ : state) {
     replicate(from.get(), to.get(), s, {0, 0, canvasW, canvasH});
+    benchmark::DoNotOptimize(to->pixels);
+    benchmark::ClobberMemory();
+  }
+}
+
+// Fill mode's full present on the screens players have: the whole canvas scaled to the
+// window's width or height with crisp blocks, and the bars, next to a memcpy of that
+// window's buffer.
+struct FillScreen {
+  int w, h;
+};
+constexpr FillScreen fillScreens[] = {{1280, 720}, {1366, 768}, {1600, 900}, {2560, 1440}, {3440, 1440}};
+
+std::string sizeName(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+void floorOf(benchmark::State& state, FillScreen sc) {
+  const size_t bytes = size_t(sc.w) * sc.h * 4;
+  std::vector<uint8_t> from(bytes, 0x5a), to(bytes, 0);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void presentFill(benchmark::State& state, FillScreen sc) {
+  Image canvas = windowLayoutImage(canvasW, canvasH);
+  blit(assets().titleImg, canvas, 0, 0);
+  Image window = windowLayoutImage(sc.w, sc.h);
+  const SurfacePtr from = surfaceOver(canvas), to = surfaceOver(window);
+  const Scaling s = scalingFor(ScalingMode::Fill, sc.w, sc.h);
+  Fill fill;
+  fill.prepare(canvasW, canvasH, s);  // once per window size, as the presenter does
+  for (auto _ : state) {
+    drawScaled(pixelRows(from.get()), pixelRows(to.get()), s, fill);
     benchmark::DoNotOptimize(to->pixels);
     benchmark::ClobberMemory();
   }
@@ -272,6 +309,32 @@ void matchStepOfCopied(benchmark::State& state) {
   state.SetLabel(b.where);
 }
 
+// A busy match's frames as the game presents them, each one updated and drawn untimed:
+// only what changed since the last frame is scaled, edges included in fill mode. On the
+// two screens bench-cpu measures, each in the game's default mode.
+void matchPresent(benchmark::State& state, const MapEntry* m, FillScreen sc) {
+  BusyMatch b(*m, themeCache());
+  Image window = windowLayoutImage(sc.w, sc.h);
+  const SurfacePtr from = surfaceOver(b.canvas), to = surfaceOver(window);
+  Presenter p;
+  p.setMode(ScalingMode::Fill);
+  b.draw();
+  p.present(from.get(), to.get());
+  p.takeChanged();
+  long rects = 0;
+  for (int frame = 0; state.KeepRunning(); ++frame) {
+    if (frame % 60 == 59) b.populate();  // before the shots have all flown off
+    b.update();
+    b.draw();
+    const auto start = std::chrono::steady_clock::now();
+    p.present(from.get(), to.get());
+    rects += long(p.takeChanged().size());
+    benchmark::ClobberMemory();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["rects"] = benchmark::Counter(double(rects), benchmark::Counter::kAvgIterations);
+}
+
 // ---- The menu -----------------------------------------------------------------------------
 
 // Drives the real menu() without a display. Every 30 frames the pointer clicks the next
@@ -416,6 +479,14 @@ class SummaryReporter : public benchmark::ConsoleReporter {
                                                         std::to_string(canvasH * k) + ")").c_str(),
                   t * 1e6, t / f, "<= 1.00x", t / f <= 1.0 ? "ok" : "MISSED");
     }
+    const char* kernelNames[] = {"portable", "AVX2", "AVX-512"};
+    std::printf("  full present in fill mode (%s kernel), vs the window's memcpy\n", kernelNames[int(fillKernelInUse())]);
+    for (const FillScreen& sc : fillScreens) {
+      const double t = seconds("present/fill/" + sizeName(sc.w, sc.h)), f = seconds("floor/" + sizeName(sc.w, sc.h));
+      if (t < 0 || f <= 0) continue;
+      std::printf("%-44s %9.1f us %8.3fx %9s  %s\n", ("fill at " + sizeName(sc.w, sc.h)).c_str(), t * 1e6, t / f,
+                  "<= 1.50x", t / f <= 1.5 ? "ok" : "MISSED");
+    }
     std::string busiest;
     for (const MapEntry& m : catalogue()) {
       const std::string name = std::string("match/draw/") + m.name;
@@ -430,6 +501,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     if (const double c = seconds("match/copy"), u = seconds("match/update-of-copied"); c >= 0 && u > 0)
       std::printf("%-44s %9.2f us %8.3fx %9s  %s\n", "match copy, vs one update of the same frame", c * 1e6, c / u,
                   "<= 0.50x", c / u <= 0.5 ? "ok" : "MISSED");
+    row("busy match present, only what changed, 1920x1024", "match/present/1920x1024", 0);
+    row("  the same in fill mode at 1366x768", "match/present/1366x768", 0);
     row("menu frame, own work (no present)", "menu/frame", 0.3);
     row("  of which resolveTheme", "menu/resolveTheme", 0);
     if (seconds("menu/frame") >= 0)
@@ -451,6 +524,14 @@ void registerAll() {
     RegisterBenchmark(("floor/x" + std::to_string(k)).c_str(), floorAt, k)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark(("present/x" + std::to_string(k)).c_str(), presentAt, k)->Unit(benchmark::kMicrosecond);
   }
+  for (const FillScreen& sc : fillScreens) {
+    RegisterBenchmark(("floor/" + sizeName(sc.w, sc.h)).c_str(), floorOf, sc)->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark(("present/fill/" + sizeName(sc.w, sc.h)).c_str(), presentFill, sc)->Unit(benchmark::kMicrosecond);
+  }
+  for (const FillScreen sc : {FillScreen{1920, 1024}, FillScreen{1366, 768}})
+    RegisterBenchmark(("match/present/" + sizeName(sc.w, sc.h)).c_str(), matchPresent, &catalogue()[3], sc)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
   for (const MapEntry& m : catalogue())
     RegisterBenchmark((std::string("match/draw/") + m.name).c_str(), matchDraw, &m)->Unit(benchmark::kMicrosecond);
   for (const MapEntry& m : catalogue())
@@ -483,10 +564,29 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (hasFlag(argc, argv, "--time-load-assets")) return timeLoadAssetsOnce();
+  // --fill-kernel=portable|avx2|avx512 measures fill mode with that kernel instead of the
+  // fastest this processor runs.
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a.rfind("--fill-kernel=", 0) != 0) continue;
+    const std::string k = a.substr(14);
+    const std::optional<FillKernel> named = k == "portable" ? std::optional(FillKernel::Portable)
+                                            : k == "avx2"   ? std::optional(FillKernel::Avx2)
+                                            : k == "avx512" ? std::optional(FillKernel::Avx512)
+                                                            : std::nullopt;
+    const std::vector<FillKernel> here = fillKernelsHere();
+    if (!named || std::find(here.begin(), here.end(), *named) == here.end()) {
+      std::fprintf(stderr, "pebbleclash-bench: no fill kernel \"%s\" on this processor\n", k.c_str());
+      return 2;
+    }
+    useFillKernel(named);
+  }
 
   // Five short repetitions by default, shown as their aggregates, unless the flags say
   // otherwise: on a shared machine the median of five says more than one long run.
-  std::vector<char*> args(argv, argv + argc);
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i)
+    if (std::strncmp(argv[i], "--fill-kernel=", 14) != 0) args.push_back(argv[i]);
   std::string reps = "--benchmark_repetitions=5", aggregates = "--benchmark_display_aggregates_only=true",
               minTime = "--benchmark_min_time=0.1";
   if (!hasFlag(argc, argv, "--benchmark_repetitions")) {

@@ -1,0 +1,78 @@
+// What the game remembers between runs: full screen or a window, the window's size, and
+// sharp or fill. One small text file of "key = value" lines that a person can read and
+// edit, in $XDG_CONFIG_HOME/pebbleclash/ (~/.config/pebbleclash/ when that is unset):
+//
+//   # Pebbleclash's display, as last chosen in the game.
+//   fullscreen = yes
+//   window = 1440x768
+//   scaling = fill
+//
+// Lines the game does not know (comments, blank lines, keys of a newer version) are kept
+// as they are whenever it rewrites the file. Start-up reads it before the window opens and
+// writes it when a player changes a setting; plain C++, so tests run it as it is.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sdl/scaling.h"
+
+struct Settings {
+  bool fullscreen = true;
+  ScalingMode scaling = ScalingMode::Fill;
+  std::optional<WindowSize> window;  // none until a player has had a window of their own size
+  friend bool operator==(const Settings&, const Settings&) = default;
+};
+
+// The largest window a file may name; anything larger, or smaller than the canvas, is
+// nonsense rather than a screen.
+inline constexpr int largestWindow = 16384;
+
+// What a file's text holds: the settings and its lines, or, for a text that cannot be
+// trusted, the defaults and why (one line, naming the line at fault).
+struct ReadSettings {
+  Settings settings;
+  std::vector<std::string> lines;  // as they were, for rewriting in place
+  std::string problem;             // empty when the text is sound
+};
+ReadSettings parseSettings(const std::string& text);
+
+// The text to write: `lines` with every known key set to its new value, in place, and the
+// keys not among them added at the end. Without lines, a fresh file with a heading.
+std::string formatSettings(const Settings& s, const std::vector<std::string>& lines);
+
+// The display a run starts with: what the command line asked for, over what was remembered.
+Settings runDisplay(const Settings& saved, std::optional<bool> fullscreen, std::optional<ScalingMode> scaling);
+// What is remembered after a player's change in the game: only what the player changed
+// moves, so the command line's choices for the run are never saved with it.
+Settings withChoice(Settings saved, const DisplayChoice& c);
+
+// The file itself: $XDG_CONFIG_HOME/pebbleclash/settings.conf, or
+// $HOME/.config/pebbleclash/settings.conf; a relative XDG_CONFIG_HOME counts as unset, as
+// the XDG base directory rules say. Empty when neither variable helps.
+std::filesystem::path settingsPath(const char* xdgConfigHome, const char* home);
+
+class SettingsFile {
+ public:
+  explicit SettingsFile(std::filesystem::path file) : file_(std::move(file)) {}
+
+  // A missing file gives the defaults. So does one that cannot be read or holds nonsense or
+  // values out of range, and `problem` then says so in one line.
+  Settings load();
+  // Writes the settings if the file does not already give them: a new file beside it,
+  // flushed to the disk, then renamed over it, so that a run killed at any moment leaves
+  // either the old file or the new one, whole. False, with `problem` set, if it cannot.
+  // Without a path there is nowhere to remember anything, and nothing is written.
+  bool save(const Settings& s);
+
+  const std::string& problem() const { return problem_; }
+  const std::filesystem::path& path() const { return file_; }
+
+ private:
+  std::filesystem::path file_;
+  std::vector<std::string> lines_;  // the file's lines as last read or written
+  Settings onFile_;                 // what the file gives: the defaults when it is missing or bad
+  std::string problem_;
+};

@@ -1,0 +1,484 @@
+#include "sdl/fill.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <stdexcept>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define PEBBLECLASH_X86 1
+#endif
+
+namespace {
+
+int64_t floorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
+// Each byte: (p * (256 - w) + q * w + 128) >> 8, two bytes at a time in 16-bit lanes, which
+// never carry into each other since the sum stays below 65536.
+inline uint32_t blend(uint32_t p, uint32_t q, uint32_t w) {
+  const uint32_t v = 256 - w;
+  const uint32_t rb = ((p & 0x00ff00ffu) * v + (q & 0x00ff00ffu) * w + 0x00800080u) >> 8;
+  const uint32_t ag = (((p >> 8) & 0x00ff00ffu) * v + ((q >> 8) & 0x00ff00ffu) * w + 0x00800080u) >> 8;
+  return (rb & 0x00ff00ffu) | ((ag & 0x00ff00ffu) << 8);
+}
+
+std::optional<FillKernel> chosenKernel;  // none: the fastest this processor runs
+
+// What the kernels read besides the rows: per screen column the canvas column and whether
+// it blends, per canvas column the weight of its right-hand edge, once as it is and once
+// as the vector kernels' 16-bit lanes see it (w << 7, two lanes a pixel).
+// For sixteen screen columns at a time from column 0: the first one's canvas column, and
+// for each of the sixteen where it is found among the sixteen canvas pixels from there,
+// plus 16 where it takes the blended edge.
+struct Tables {
+  const int32_t* from;
+  const int32_t* pick;
+  const uint16_t* edge;
+  const int16_t* edgeLanes;
+  const int32_t* groupBase;
+  const int32_t* groupIndex;
+  const int32_t* groupBase8;   // the same for eight columns at a time, without the 16
+  const int32_t* groupIndex8;
+};
+
+// ---- The portable kernels -----------------------------------------------------------------
+
+// out[j] = blend(p[j], q[j], w) for j in [0, n).
+void blendRowsPortable(const uint32_t* p, const uint32_t* q, uint32_t* out, int n, uint32_t w) {
+  for (int j = 0; j < n; ++j) out[j] = blend(p[j], q[j], w);
+}
+
+// mid[j] = blend(lo[j], lo[j + 1], edge[j]) for j in [j0, j1).
+void edgesPortable(const uint32_t* lo, uint32_t* mid, const Tables& t, int j0, int j1) {
+  for (int j = j0; j < j1; ++j) mid[j] = blend(lo[j], lo[j + 1], t.edge[j]);
+}
+
+// out[i - i0] = (pick[i] ? mid : lo)[from[i]] for i in [i0, i1).
+void gatherPortable(const uint32_t* lo, const uint32_t* mid, const Tables& t, uint32_t* out, int i0, int i1) {
+  for (int i = i0; i < i1; ++i) out[i - i0] = (t.pick[i] ? mid : lo)[t.from[i]];
+}
+
+#if defined(PEBBLECLASH_X86)
+
+// The same blend on whole vectors of pixels without widening them: the even bytes and the
+// odd bytes of each 16-bit lane are blended apart, as p + (((q - p) * w + 128) >> 8),
+// which is what blend computes and what mulhrs gives in one step as
+// ((q - p) * (w << 7) + 2^14) >> 15; each lane's weight is its pixel's, times 128.
+
+// ---- AVX2: eight pixels a step --------------------------------------------------------------
+
+__attribute__((target("avx2"))) inline __m256i blendVectors(__m256i p, __m256i q, __m256i w7) {
+  const __m256i low = _mm256_set1_epi16(0x00ff);
+  const __m256i pe = _mm256_and_si256(p, low), qe = _mm256_and_si256(q, low);
+  const __m256i po = _mm256_srli_epi16(p, 8), qo = _mm256_srli_epi16(q, 8);
+  const __m256i even = _mm256_add_epi16(pe, _mm256_mulhrs_epi16(_mm256_sub_epi16(qe, pe), w7));
+  const __m256i odd = _mm256_add_epi16(po, _mm256_mulhrs_epi16(_mm256_sub_epi16(qo, po), w7));
+  return _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
+}
+
+__attribute__((target("avx2"))) inline __m256i load8(const uint32_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+__attribute__((target("avx2"))) void blendRowsAvx2(const uint32_t* p, const uint32_t* q, uint32_t* out, int n,
+                                                   uint32_t w) {
+  const __m256i w7 = _mm256_set1_epi16(int16_t(w << 7));
+  int j = 0;
+  for (; j + 8 <= n; j += 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), blendVectors(load8(p + j), load8(q + j), w7));
+  blendRowsPortable(p + j, q + j, out + j, n - j, w);
+}
+
+__attribute__((target("avx2"))) void edgesAvx2(const uint32_t* lo, uint32_t* mid, const Tables& t, int j0, int j1) {
+  int j = j0;
+  for (; j + 8 <= j1; j += 8) {
+    const __m256i w7 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.edgeLanes + 2 * j));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(mid + j), blendVectors(load8(lo + j), load8(lo + j + 1), w7));
+  }
+  edgesPortable(lo, mid, t, j, j1);
+}
+
+// Eight screen pixels never reach across more than eight canvas pixels (kernelsFor checks),
+// so each step is one load and one permute from each row.
+__attribute__((target("avx2"))) void gatherAvx2(const uint32_t* lo, const uint32_t* mid, const Tables& t,
+                                                uint32_t* out, int i0, int i1) {
+  // Whole groups of eight from column 0, the ends done one pixel at a time.
+  const int head = std::min(i1, (i0 + 7) & ~7);
+  gatherPortable(lo, mid, t, out, i0, head);
+  int i = head;
+  for (; i + 8 <= i1; i += 8) {
+    const int base = t.groupBase8[i >> 3];
+    const __m256i idx = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.groupIndex8 + i));
+    const __m256i a = _mm256_permutevar8x32_epi32(load8(lo + base), idx);
+    const __m256i b = _mm256_permutevar8x32_epi32(load8(mid + base), idx);
+    const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.pick + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i - i0), _mm256_blendv_epi8(a, b, m));
+  }
+  gatherPortable(lo, mid, t, out + i - i0, i, i1);
+}
+
+// ---- AVX-512: sixteen pixels a step --------------------------------------------------------
+
+#define PEBBLECLASH_AVX512 __attribute__((target("avx512f,avx512bw")))
+
+PEBBLECLASH_AVX512 inline __m512i blendVectors(__m512i p, __m512i q, __m512i w7) {
+  const __m512i low = _mm512_set1_epi16(0x00ff);
+  const __m512i pe = _mm512_and_si512(p, low), qe = _mm512_and_si512(q, low);
+  const __m512i po = _mm512_srli_epi16(p, 8), qo = _mm512_srli_epi16(q, 8);
+  const __m512i even = _mm512_add_epi16(pe, _mm512_mulhrs_epi16(_mm512_sub_epi16(qe, pe), w7));
+  const __m512i odd = _mm512_add_epi16(po, _mm512_mulhrs_epi16(_mm512_sub_epi16(qo, po), w7));
+  return _mm512_or_si512(even, _mm512_slli_epi16(odd, 8));
+}
+
+PEBBLECLASH_AVX512 void blendRowsAvx512(const uint32_t* p, const uint32_t* q, uint32_t* out, int n, uint32_t w) {
+  const __m512i w7 = _mm512_set1_epi16(int16_t(w << 7));
+  int j = 0;
+  for (; j + 16 <= n; j += 16)
+    _mm512_storeu_si512(out + j, blendVectors(_mm512_loadu_si512(p + j), _mm512_loadu_si512(q + j), w7));
+  if (j < n) {  // the last few, masked
+    const __mmask16 m = __mmask16((1u << (n - j)) - 1);
+    _mm512_mask_storeu_epi32(out + j, m,
+                             blendVectors(_mm512_maskz_loadu_epi32(m, p + j), _mm512_maskz_loadu_epi32(m, q + j), w7));
+  }
+}
+
+// Loads only whole aligned vectors of the row: each pixel's right-hand neighbour comes
+// from the next vector along, shifted in. Edges before j0 and past j1 come out too, from
+// whatever the row holds there; nothing reads them.
+PEBBLECLASH_AVX512 void edgesAvx512(const uint32_t* lo, uint32_t* mid, const Tables& t, int j0, int j1) {
+  int j = j0 & ~15;
+  __m512i here = _mm512_load_si512(lo + j);
+  for (; j < j1; j += 16) {
+    const __m512i next = _mm512_load_si512(lo + j + 16);
+    const __m512i right = _mm512_maskz_alignr_epi32(0xffff, next, here, 1);
+    _mm512_store_si512(mid + j, blendVectors(here, right, _mm512_load_si512(t.edgeLanes + 2 * j)));
+    here = next;
+  }
+}
+
+// Sixteen screen pixels never reach across more than sixteen canvas pixels, so each step is
+// one permute of the sixteen plain and sixteen blended canvas pixels from the group's first.
+PEBBLECLASH_AVX512 void gatherAvx512(const uint32_t* lo, const uint32_t* mid, const Tables& t, uint32_t* out, int i0,
+                                     int i1) {
+  // Whole groups of sixteen from column 0; the screen columns of the first and last group
+  // that lie outside [i0, i1) are masked off, and nothing is written there.
+  for (int g = i0 >> 4; g << 4 < i1; ++g) {
+    const int first = g << 4, base = t.groupBase[g];
+    __mmask16 m = 0xffff;
+    if (first < i0) m &= __mmask16(0xffffu << (i0 - first));
+    if (first + 16 > i1) m &= __mmask16(0xffffu >> (first + 16 - i1));
+    const __m512i v = _mm512_permutex2var_epi32(_mm512_loadu_si512(lo + base), _mm512_load_si512(t.groupIndex + first),
+                                                _mm512_loadu_si512(mid + base));
+    _mm512_mask_storeu_epi32(out + (first - i0), m, v);
+  }
+}
+
+// Each row's signature: eight 64-bit lanes, lane l taking words l, l + 8, l + 16, ... of the
+// row, each step (acc ^ word) rotated and multiplied by an odd number. Every step is a
+// one-to-one map of the lane, so a row that differs from another in one word, or in one
+// word per lane, always signs differently; rows that differ more sign alike by chance only,
+// one in 2^64 per lane. Four rows at a time, so that their multiplies overlap.
+#define PEBBLECLASH_AVX512DQ __attribute__((target("avx512f,avx512dq")))
+PEBBLECLASH_AVX512DQ inline __m512i signStep(__m512i acc, __m512i words) {
+  return _mm512_mullo_epi64(_mm512_maskz_rol_epi64(0xff, _mm512_xor_si512(acc, words), 29),
+                            _mm512_set1_epi64(int64_t(0x9e3779b97f4a7c15ull)));
+}
+
+PEBBLECLASH_AVX512DQ void signRowsAvx512(const PixelRows& rows, uint64_t* out) {
+  const int whole = rows.w & ~15;
+  const __mmask16 tail = __mmask16((1u << (rows.w - whole)) - 1);
+  int y = 0;
+  for (; y + 4 <= rows.h; y += 4) {
+    const uint32_t *r0 = rows.row(y), *r1 = rows.row(y + 1), *r2 = rows.row(y + 2), *r3 = rows.row(y + 3);
+    __m512i a0 = _mm512_set1_epi64(y), a1 = _mm512_set1_epi64(y + 1), a2 = _mm512_set1_epi64(y + 2),
+            a3 = _mm512_set1_epi64(y + 3);
+    for (int x = 0; x < whole; x += 16) {
+      a0 = signStep(a0, _mm512_loadu_si512(r0 + x));
+      a1 = signStep(a1, _mm512_loadu_si512(r1 + x));
+      a2 = signStep(a2, _mm512_loadu_si512(r2 + x));
+      a3 = signStep(a3, _mm512_loadu_si512(r3 + x));
+    }
+    if (tail) {
+      a0 = signStep(a0, _mm512_maskz_loadu_epi32(tail, r0 + whole));
+      a1 = signStep(a1, _mm512_maskz_loadu_epi32(tail, r1 + whole));
+      a2 = signStep(a2, _mm512_maskz_loadu_epi32(tail, r2 + whole));
+      a3 = signStep(a3, _mm512_maskz_loadu_epi32(tail, r3 + whole));
+    }
+    _mm512_storeu_si512(out + 8 * y, a0);
+    _mm512_storeu_si512(out + 8 * y + 8, a1);
+    _mm512_storeu_si512(out + 8 * y + 16, a2);
+    _mm512_storeu_si512(out + 8 * y + 24, a3);
+  }
+  for (; y < rows.h; ++y) {
+    const uint32_t* r = rows.row(y);
+    __m512i a = _mm512_set1_epi64(y);
+    for (int x = 0; x < whole; x += 16) a = signStep(a, _mm512_loadu_si512(r + x));
+    if (tail) a = signStep(a, _mm512_maskz_loadu_epi32(tail, r + whole));
+    _mm512_storeu_si512(out + 8 * y, a);
+  }
+}
+
+bool cpuHas(FillKernel k) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  static const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("avx512dq");
+  return k == FillKernel::Portable || (k == FillKernel::Avx2 && avx2) || (k == FillKernel::Avx512 && avx512);
+}
+
+#else
+bool cpuHas(FillKernel k) { return k == FillKernel::Portable; }
+#endif
+
+// The kernels in use for one axis pair.
+struct Kernels {
+  void (*blendRows)(const uint32_t*, const uint32_t*, uint32_t*, int, uint32_t) = blendRowsPortable;
+  void (*edges)(const uint32_t*, uint32_t*, const Tables&, int, int) = edgesPortable;
+  void (*gather)(const uint32_t*, const uint32_t*, const Tables&, uint32_t*, int, int) = gatherPortable;
+};
+
+// The widest reach of `n` consecutive screen pixels, in canvas pixels.
+int widest(const FillAxis& a, size_t n) {
+  int most = 0;
+  for (size_t i = 0; i + n - 1 < a.from.size(); ++i) most = std::max(most, a.from[i + n - 1] - a.from[i]);
+  return most;
+}
+
+FillKernel bestKernel() {
+  for (FillKernel k : {FillKernel::Avx512, FillKernel::Avx2})
+    if (cpuHas(k)) return k;
+  return FillKernel::Portable;
+}
+
+// `narrow8` and `narrow16`: whether eight and sixteen screen columns never reach across
+// more canvas pixels than a permute holds. Below 1x they can: those rows are gathered one
+// pixel at a time, and the other two kernels still run as they are.
+Kernels kernelsFor(bool narrow8, bool narrow16) {
+  Kernels k;
+#if defined(PEBBLECLASH_X86)
+  const FillKernel use = chosenKernel.value_or(bestKernel());
+  if (use == FillKernel::Avx512 && cpuHas(use)) {
+    k.blendRows = blendRowsAvx512;
+    k.edges = edgesAvx512;
+    if (narrow16) k.gather = gatherAvx512;
+  } else if (use == FillKernel::Avx2 && cpuHas(use)) {
+    k.blendRows = blendRowsAvx2;
+    k.edges = edgesAvx2;
+    if (narrow8) k.gather = gatherAvx2;
+  }
+#else
+  (void)narrow8;
+  (void)narrow16;
+#endif
+  return k;
+}
+
+// Room past the last canvas pixel for a kernel's whole-vector loads.
+constexpr int rowPadding = 48;
+
+// The first multiple of 64 bytes in a vector's storage, which holds 16 more than it is for.
+template <typename T>
+T* aligned64(std::vector<T>& v) {
+  const uintptr_t at = reinterpret_cast<uintptr_t>(v.data());
+  return reinterpret_cast<T*>((at + 63) & ~uintptr_t(63));
+}
+
+}  // namespace
+
+void useFillKernel(std::optional<FillKernel> k) { chosenKernel = k; }
+
+FillKernel fillKernelInUse() { return chosenKernel.value_or(bestKernel()); }
+
+bool signRows(const PixelRows& rows, uint64_t* out) {
+#if defined(PEBBLECLASH_X86)
+  if (fillKernelInUse() == FillKernel::Avx512 && cpuHas(FillKernel::Avx512)) {
+    signRowsAvx512(rows, out);
+    return true;
+  }
+#else
+  (void)rows;
+  (void)out;
+#endif
+  return false;
+}
+
+std::vector<FillKernel> fillKernelsHere() {
+  std::vector<FillKernel> here;
+  for (FillKernel k : {FillKernel::Portable, FillKernel::Avx2, FillKernel::Avx512})
+    if (cpuHas(k)) here.push_back(k);
+  return here;
+}
+
+FillAxis fillAxis(int source, int length, int k) {
+  if (source < 1 || length < 1 || k < 1) throw std::invalid_argument("fillAxis: empty axis");
+  FillAxis a;
+  a.source = source;
+  a.length = length;
+  a.from.resize(size_t(length));
+  a.weight.assign(size_t(length), 0);
+  a.edge.assign(size_t(source), 0);
+  a.firstUse.assign(size_t(source), INT_MAX);
+  a.lastUse.assign(size_t(source), -1);
+  // Screen pixel i samples at canvas position (i + 1/2) * source / length, which is
+  // (2i + 1) * source * k / (2 * length) - 1/2 in the k-times picture's pixel units:
+  // between pixels p and p + 1 of that picture, at fraction rem / den past p.
+  const int64_t den = 2 * int64_t(length);
+  for (int i = 0; i < length; ++i) {
+    const int64_t num = (2 * int64_t(i) + 1) * source * k - length;
+    const int64_t p = floorDiv(num, den), rem = num - p * den;
+    int left = int(floorDiv(p, k)), right = int(floorDiv(p + 1, k));
+    left = std::clamp(left, 0, source - 1);
+    right = std::clamp(right, 0, source - 1);
+    int w = 0;
+    if (left != right) {
+      w = int((rem * 512 + den) / (2 * den));  // rem / den in 256ths, rounded
+      if (w >= 256) {
+        left = right;
+        w = 0;
+      }
+    }
+    a.from[size_t(i)] = left;
+    a.weight[size_t(i)] = uint16_t(w);
+    if (w > 0) {
+      if (a.edge[size_t(left)] != 0) throw std::logic_error("fillAxis: two screen pixels blend one edge");
+      a.edge[size_t(left)] = uint16_t(w);
+    }
+    for (int j = left; j <= left + (w > 0); ++j) {
+      a.firstUse[size_t(j)] = std::min(a.firstUse[size_t(j)], i);
+      a.lastUse[size_t(j)] = std::max(a.lastUse[size_t(j)], i);
+    }
+  }
+  return a;
+}
+
+void Fill::prepare(int canvasWidth, int canvasHeight, const Scaling& s) {
+  if (s == scaling_ && canvasWidth == canvasW_ && canvasHeight == canvasH_ && !x_.from.empty()) return;
+  x_ = fillAxis(canvasWidth, s.width, s.scale);
+  y_ = fillAxis(canvasHeight, s.height, s.scale);
+  narrow8_ = widest(x_, 8) <= 7;
+  narrow16_ = widest(x_, 16) <= 15;
+  pickMid_.resize(size_t(s.width));
+  for (int i = 0; i < s.width; ++i) pickMid_[size_t(i)] = x_.weight[size_t(i)] ? -1 : 0;
+  // The vector tables and rows start on 64 bytes (16 elements of slack for that).
+  edgeLanes_.assign(size_t(canvasWidth + rowPadding) * 2 + 32, 0);
+  int16_t* lanes = aligned64(edgeLanes_);
+  for (int j = 0; j < canvasWidth; ++j)
+    for (int c = 0; c < 2; ++c) lanes[size_t(j) * 2 + size_t(c)] = int16_t(x_.edge[size_t(j)] << 7);
+  const int groups = (s.width + 15) / 16;
+  groupBase_.assign(size_t(groups), 0);
+  groupIndex_.assign(size_t(groups) * 16 + 16, 0);
+  int32_t* index = aligned64(groupIndex_);
+  for (int g = 0; g < groups; ++g) {
+    const int first = 16 * g, base = x_.from[size_t(first)];
+    groupBase_[size_t(g)] = base;
+    for (int l = 0; l < 16 && first + l < s.width; ++l)
+      index[first + l] = std::min(x_.from[size_t(first + l)] - base, 15) + (pickMid_[size_t(first + l)] ? 16 : 0);
+  }
+  const int groups8 = (s.width + 7) / 8;
+  groupBase8_.assign(size_t(groups8), 0);
+  groupIndex8_.assign(size_t(groups8) * 8 + 16, 0);
+  int32_t* index8 = aligned64(groupIndex8_);
+  for (int g = 0; g < groups8; ++g) {
+    const int first = 8 * g, base = x_.from[size_t(first)];
+    groupBase8_[size_t(g)] = base;
+    for (int l = 0; l < 8 && first + l < s.width; ++l) index8[first + l] = std::min(x_.from[size_t(first + l)] - base, 7);
+  }
+  lower_.assign(size_t(canvasWidth + rowPadding) + 16, 0);
+  middle_.assign(size_t(canvasWidth + rowPadding) + 16, 0);
+  for (std::vector<uint32_t>& r : spareRows_) r.assign(size_t(s.width) + 16, 0);
+  scaling_ = s;
+  canvasW_ = canvasWidth;
+  canvasH_ = canvasHeight;
+}
+
+FillArea Fill::reach(int cx0, int cy0, int cx1, int cy1) const {
+  auto span = [](const FillAxis& a, int c0, int c1, int& s0, int& s1) {
+    c0 = std::max(c0, 0);
+    c1 = std::min(c1, a.source);
+    s0 = INT_MAX;
+    s1 = 0;
+    for (int j = c0; j < c1; ++j) {
+      s0 = std::min(s0, a.firstUse[size_t(j)]);
+      s1 = std::max(s1, a.lastUse[size_t(j)] + 1);
+    }
+    if (s0 >= s1) s0 = s1 = 0;
+  };
+  FillArea r;
+  span(x_, cx0, cx1, r.x0, r.x1);
+  span(y_, cy0, cy1, r.y0, r.y1);
+  if (r.empty()) return {};
+  return r;
+}
+
+void Fill::draw(const PixelRows& canvas, const PixelRows& target, FillArea area) {
+  // Clipped to the picture and to the target.
+  area.x0 = std::max({area.x0, 0, -scaling_.offsetX});
+  area.y0 = std::max({area.y0, 0, -scaling_.offsetY});
+  area.x1 = std::min({area.x1, x_.length, target.w - scaling_.offsetX});
+  area.y1 = std::min({area.y1, y_.length, target.h - scaling_.offsetY});
+  if (area.empty()) return;
+  const Kernels k = kernelsFor(narrow8_, narrow16_);
+  const Tables t{x_.from.data(),         pickMid_.data(),    x_.edge.data(),
+                 aligned64(edgeLanes_),  groupBase_.data(),  aligned64(groupIndex_),
+                 groupBase8_.data(),     aligned64(groupIndex8_)};
+  const int n = area.x1 - area.x0;
+  // The canvas columns these screen columns read, and the edges between them.
+  const int j0 = x_.from[size_t(area.x0)];
+  const int j1 = std::min(x_.from[size_t(area.x1 - 1)] + 1, canvasW_ - 1) + 1;  // half open
+  uint32_t* lo = aligned64(lower_);
+  uint32_t* mid = aligned64(middle_);
+  // Canvas row a across the area's columns: a screen row of its blocks' insides.
+  auto across = [&](int a, uint32_t* out) {
+    std::memcpy(lo + j0, canvas.row(a) + j0, size_t(j1 - j0) * 4);
+    k.edges(lo, mid, t, j0, j1 - 1);
+    k.gather(lo, mid, t, out, area.x0, area.x1);
+  };
+  // Where canvas rows have been drawn across already in this call: two spare rows, and the
+  // last screen row drawn.
+  uint32_t* spare[2] = {aligned64(spareRows_[0]), aligned64(spareRows_[1])};
+  int spareOf[2] = {-1, -1};
+  const uint32_t* last = nullptr;
+  int lastOf = -1;
+  auto acrossSomewhere = [&](int a, int keep) -> const uint32_t* {
+    if (a == lastOf) return last;
+    for (int i = 0; i < 2; ++i)
+      if (spareOf[i] == a) return spare[i];
+    const int i = spareOf[0] == keep ? 1 : 0;
+    across(a, spare[i]);
+    spareOf[i] = a;
+    return spare[i];
+  };
+  for (int y = area.y0; y < area.y1; ++y) {
+    uint32_t* out = target.row(scaling_.offsetY + y) + scaling_.offsetX + area.x0;
+    const int a = y_.from[size_t(y)];
+    const uint32_t wy = y_.weight[size_t(y)];
+    if (wy == 0) {
+      // Rows inside a block are the same screen row again.
+      if (const uint32_t* done = a == lastOf ? last : spareOf[0] == a ? spare[0] : spareOf[1] == a ? spare[1] : nullptr)
+        std::memcpy(out, done, size_t(n) * 4);
+      else
+        across(a, out);
+      last = out;
+      lastOf = a;
+      continue;
+    }
+    // A row across the edge of two blocks blends the rows of their insides. The lower one is
+    // drawn straight into its place when that is the next row.
+    const uint32_t* above = acrossSomewhere(a, a + 1);
+    const uint32_t* below = nullptr;
+    if (y + 1 < area.y1 && y_.weight[size_t(y + 1)] == 0 && y_.from[size_t(y + 1)] == a + 1) {
+      uint32_t* next = out + target.stride;
+      across(a + 1, next);
+      below = next;
+    } else {
+      below = acrossSomewhere(a + 1, a);
+    }
+    k.blendRows(above, below, out, n, wy);
+    if (below == out + target.stride) {
+      // The next row is done: skip it.
+      last = below;
+      lastOf = a + 1;
+      ++y;
+    }
+  }
+}

@@ -1,0 +1,276 @@
+// The remembered display: what a file's text gives, how it is rewritten, where it lives,
+// that a killed write never leaves half a file, and that the real game shrugs off a bad one.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "app/settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path freshDir(const std::string& name) {
+  std::string pattern = (fs::path(testing::TempDir()) / ("pebbleclash-" + name + "-XXXXXX")).string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
+  return pattern;
+}
+
+std::string slurp(const fs::path& file) {
+  std::stringstream text;
+  text << std::ifstream(file, std::ios::binary).rdbuf();
+  return text.str();
+}
+
+void write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+
+const Settings defaults;
+const Settings windowedSharp{false, ScalingMode::Sharp, WindowSize{1000, 600}};
+
+}  // namespace
+
+TEST(Settings, WhatATextGives) {
+  struct Case {
+    const char* what;
+    std::string text;
+    Settings expected;
+    std::string problem;  // part of it; empty for a sound text
+  };
+  const Case cases[] = {
+      {"empty", "", defaults, ""},
+      {"only a comment and blank lines", "# mine\n\n  \n", defaults, ""},
+      {"all three", "fullscreen = no\nwindow = 1000x600\nscaling = sharp\n", windowedSharp, ""},
+      {"spaces, tabs, CR LF and no last newline", "  fullscreen=no \r\n\twindow =1000x600\r\nscaling\t=  sharp",
+       windowedSharp, ""},
+      {"a newer version's keys are no reason to doubt the rest", "fullscreen = no\nvsync = on\ntheme.colour = blue\n",
+       Settings{false, ScalingMode::Fill, std::nullopt}, ""},
+      {"the last of two lines for a key wins", "scaling = sharp\nscaling = fill\n", defaults, ""},
+      {"a line that is not key = value", "fullscreen = no\nhello there\n", defaults, "line 2"},
+      {"garbage bytes", "\x89PNG\r\n\x1a\n\x01\x02=\x03", defaults, "line 1"},
+      {"a NUL byte", std::string("scaling = fill\n\0\n", 17), defaults, "not text"},
+      {"an empty key", "= yes\n", defaults, "line 1"},
+      {"yes or no only", "fullscreen = true\n", defaults, "not yes or no"},
+      {"sharp or fill only", "scaling = blurry\n", defaults, "not sharp or fill"},
+      {"no size", "window = big\n", defaults, "not WIDTHxHEIGHT"},
+      {"half a size", "window = 1000x\n", defaults, "not WIDTHxHEIGHT"},
+      {"a negative size", "window = -1000x600\n", defaults, "not WIDTHxHEIGHT"},
+      {"a window smaller than the canvas", "window = 479x600\n", defaults, "out of range"},
+      {"a window too large for any screen", "window = 20000x600\n", defaults, "out of range"},
+      {"digits without end", "window = 99999999999x600\n", defaults, "not WIDTHxHEIGHT"},
+  };
+  for (const Case& c : cases) {
+    const ReadSettings r = parseSettings(c.text);
+    EXPECT_EQ(r.settings, c.expected) << c.what;
+    if (c.problem.empty()) {
+      EXPECT_EQ(r.problem, "") << c.what;
+    } else {
+      EXPECT_NE(r.problem.find(c.problem), std::string::npos) << c.what << ": " << r.problem;
+      EXPECT_EQ(r.problem.find('\n'), std::string::npos) << c.what;
+    }
+  }
+}
+
+TEST(Settings, RewritingKeepsEveryLineItDoesNotKnowWhereItWas) {
+  const std::string mine =
+      "# set by hand\n"
+      "vsync = on\n"
+      "scaling = fill\n"
+      "\n"
+      "scaling = sharp\n"
+      "future.key = 3\n";
+  const ReadSettings r = parseSettings(mine);
+  ASSERT_EQ(r.problem, "");
+  EXPECT_EQ(formatSettings(windowedSharp, r.lines),
+            "# set by hand\n"
+            "vsync = on\n"
+            "scaling = sharp\n"
+            "\n"
+            "future.key = 3\n"
+            "fullscreen = no\n"
+            "window = 1000x600\n");
+  // A fresh file says what it is, and reads back as written.
+  const std::string fresh = formatSettings(windowedSharp, {});
+  EXPECT_EQ(fresh.rfind("# ", 0), 0u) << fresh;
+  EXPECT_EQ(parseSettings(fresh).settings, windowedSharp);
+  EXPECT_EQ(formatSettings(defaults, parseSettings(fresh).lines).find("window"), std::string::npos)
+      << "no window line without a window";
+}
+
+TEST(Settings, LiveInTheXdgConfigFolder) {
+  EXPECT_EQ(settingsPath("/x/conf", "/home/p"), fs::path("/x/conf/pebbleclash/settings.conf"));
+  EXPECT_EQ(settingsPath(nullptr, "/home/p"), fs::path("/home/p/.config/pebbleclash/settings.conf"));
+  EXPECT_EQ(settingsPath("", "/home/p"), fs::path("/home/p/.config/pebbleclash/settings.conf"));
+  EXPECT_EQ(settingsPath("relative/conf", "/home/p"), fs::path("/home/p/.config/pebbleclash/settings.conf"));
+  EXPECT_EQ(settingsPath(nullptr, nullptr), fs::path());
+  EXPECT_EQ(settingsPath("", ""), fs::path());
+}
+
+TEST(Settings, FilesThatCannotBeTrustedGiveTheDefaultsAndSaySoOnce) {
+  const fs::path dir = freshDir("files");
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    bool problem;
+  };
+  const Case cases[] = {
+      {"missing", [](const fs::path&) {}, false},
+      {"empty", [](const fs::path& f) { write(f, ""); }, false},
+      {"garbage", [](const fs::path& f) { write(f, "\x7f" "ELF\x02\x01\x01 binary\n"); }, true},
+      {"out of range", [](const fs::path& f) { write(f, "window = 100x100\n"); }, true},
+      {"a folder", [](const fs::path& f) { fs::create_directories(f); }, true},
+      {"too large to be settings", [](const fs::path& f) { write(f, std::string(100000, '#') + "\n"); }, true},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = dir / c.what / "settings.conf";
+    fs::create_directories(file.parent_path());
+    c.make(file);
+    SettingsFile f(file);
+    EXPECT_EQ(f.load(), defaults) << c.what;
+    EXPECT_EQ(!f.problem().empty(), c.problem) << c.what << ": " << f.problem();
+    if (c.problem) {
+      EXPECT_EQ(f.problem().find('\n'), std::string::npos) << c.what;
+      EXPECT_NE(f.problem().find(file.string()), std::string::npos) << c.what << ": " << f.problem();
+    }
+  }
+  fs::remove_all(dir);
+}
+
+TEST(Settings, WrittenOnlyWhenTheyChangeAndReadBackAsWritten) {
+  const fs::path dir = freshDir("save");
+  const fs::path file = dir / "pebbleclash" / "settings.conf";
+  SettingsFile f(file);
+  f.load();
+  ASSERT_TRUE(f.save(defaults));
+  EXPECT_FALSE(fs::exists(file)) << "the defaults, unchanged, are not a change";
+  ASSERT_TRUE(f.save(windowedSharp)) << f.problem();
+  EXPECT_EQ(SettingsFile(file).load(), windowedSharp);
+  const auto stamp = fs::last_write_time(file);
+  fs::last_write_time(file, stamp - std::chrono::hours(1));
+  ASSERT_TRUE(f.save(windowedSharp));
+  EXPECT_EQ(fs::last_write_time(file), stamp - std::chrono::hours(1)) << "written again unchanged";
+  // Nothing is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+  // A folder that cannot be made: false, one line, and the game goes on.
+  write(dir / "blocked", "");
+  SettingsFile blocked(dir / "blocked" / "pebbleclash" / "settings.conf");
+  EXPECT_FALSE(blocked.save(windowedSharp));
+  EXPECT_EQ(blocked.problem().find('\n'), std::string::npos);
+  EXPECT_FALSE(blocked.problem().empty());
+  // Nowhere to remember anything is no fault.
+  EXPECT_TRUE(SettingsFile(fs::path()).save(windowedSharp));
+  fs::remove_all(dir);
+}
+
+// A run killed at any moment of a write leaves the old file or the new one, whole.
+TEST(Settings, AWriteKilledHalfWayLeavesAWholeFile) {
+  const fs::path dir = freshDir("killed");
+  const fs::path file = dir / "settings.conf";
+  // Many lines of a player's own, so that each write takes a while to kill in.
+  std::string text = "fullscreen = yes\n";
+  for (int i = 0; i < 1500; ++i) text += "# a note of mine, line " + std::to_string(i) + "\n";
+  write(file, text);
+  const Settings before{true, ScalingMode::Fill, std::nullopt}, a{true, ScalingMode::Fill, WindowSize{1000, 600}},
+      b{false, ScalingMode::Sharp, WindowSize{2000, 1100}};
+  std::mt19937 rng(4);
+  int caughtWriting = 0;
+  for (int round = 0; round < 30; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      SettingsFile f(file);
+      f.load();
+      for (;;) {
+        if (!f.save(a) || !f.save(b)) _exit(1);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500 + rng() % 5000));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself, status " << status;
+    const ReadSettings r = parseSettings(slurp(file));
+    ASSERT_EQ(r.problem, "") << "round " << round;
+    EXPECT_TRUE(r.settings == a || r.settings == b || r.settings == before) << "round " << round;
+    EXPECT_EQ(r.lines.size(), 1500u + 3u - (r.settings.window ? 0u : 2u)) << "round " << round;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path() != file) {
+        ++caughtWriting;
+        fs::remove(e.path());
+      }
+  }
+  EXPECT_GT(caughtWriting, 0) << "no kill landed inside a write";
+  fs::remove_all(dir);
+}
+
+// What the command line asks for holds for its run only: a player's change in the game is
+// remembered, the options beside it are not.
+TEST(Settings, OptionsOverrideForTheRunWithoutBeingSaved) {
+  const fs::path dir = freshDir("options");
+  const fs::path file = dir / "settings.conf";
+  write(file, "fullscreen = no\nwindow = 1000x600\nscaling = sharp\n");
+  SettingsFile f(file);
+  Settings saved = f.load();
+  // pebbleclash --fullscreen --scaling fill
+  const Settings run = runDisplay(saved, true, ScalingMode::Fill);
+  EXPECT_EQ(run, (Settings{true, ScalingMode::Fill, WindowSize{1000, 600}}));
+  EXPECT_EQ(runDisplay(saved, std::nullopt, std::nullopt), saved);
+  // Nothing changed in the game: nothing is written.
+  ASSERT_TRUE(f.save(withChoice(saved, {})));
+  EXPECT_EQ(SettingsFile(file).load(), windowedSharp);
+  // The player drags the window bigger: only that is remembered.
+  saved = withChoice(saved, {std::nullopt, std::nullopt, WindowSize{1200, 700}});
+  ASSERT_TRUE(f.save(saved));
+  EXPECT_EQ(SettingsFile(file).load(), (Settings{false, ScalingMode::Sharp, WindowSize{1200, 700}}));
+  // And a switch to fill, then back to full screen.
+  saved = withChoice(saved, {true, ScalingMode::Fill, std::nullopt});
+  ASSERT_TRUE(f.save(saved));
+  EXPECT_EQ(SettingsFile(file).load(), (Settings{true, ScalingMode::Fill, WindowSize{1200, 700}}));
+  fs::remove_all(dir);
+}
+
+// The real game on the headless driver, with a settings file it cannot trust: one line on
+// standard error, and it plays on.
+TEST(Settings, TheGamePlaysOnPastABadFileWithOneLine) {
+  for (const char* bad : {"scaling = blurry\n", "\x01\x02\x03\x04\n", "window = 99x99\n"}) {
+    const fs::path dir = freshDir("game");
+    fs::create_directories(dir / "pebbleclash");
+    write(dir / "pebbleclash" / "settings.conf", bad);
+    const fs::path err = dir / "stderr.txt";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+      setenv("SDL_VIDEODRIVER", "dummy", 1);
+      if (!freopen(err.c_str(), "w", stderr)) _exit(126);
+      execl(PEBBLECLASH_GAME, PEBBLECLASH_GAME, nullptr);
+      _exit(127);
+    }
+    std::string said;
+    for (int i = 0; i < 200 && said.find('\n') == std::string::npos; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      said = slurp(err);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    siginfo_t info{};
+    const bool alive = waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    said = slurp(err);
+    EXPECT_TRUE(alive) << bad << ": the game ended: " << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("settings.conf"), std::string::npos) << said;
+    EXPECT_EQ(slurp(dir / "pebbleclash" / "settings.conf"), bad) << "a bad file is left as it was";
+    fs::remove_all(dir);
+  }
+}
