@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -94,6 +95,7 @@ int runGame(int argc, char** argv, const std::function<void(SdlPlatform&)>& prep
     Image canvas = platform.createCanvas(canvasW, canvasH);
     auto state = std::make_unique<RunState>();
     initRunState(*state, platform, std::move(assets), std::move(canvas));
+    state->cpuSeed = (uint64_t(std::random_device{}()) << 32) | std::random_device{}();
     try {
       runScreens(*state);
     } catch (const QuitRequested&) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "gfx/image.h"
 #include "gfx/platform.h"
@@ -40,6 +41,9 @@ struct RunState {
   bool launched = false;  // the title has been left; it never shows again
   // Matches won by each fighter this run; a draw counts for neither.
   std::array<int, fighterCount> wins{};
+  // Where the CPU players' own hesitations and misses start from: one more step for every
+  // match set up, so no two matches of a run play out alike. Start-up seeds it afresh.
+  uint64_t cpuSeed = 0;
 };
 
 void initRunState(RunState& s, Platform& platform, Assets assets, Image canvas);

@@ -81,11 +81,32 @@ Match selectedMatch(const RunState& run) {
   return newMatch(sel.map, run.theme, skins, matchPictures(run.assets), *run.platform);
 }
 
-MatchScreen::MatchScreen(RunState& r) : run(r), match(selectedMatch(r)) { r.platform->showPointer(false); }
+MatchScreen::MatchScreen(RunState& r) : run(r) {
+  setUp();
+  r.platform->showPointer(false);
+}
+
+void MatchScreen::setUp() {
+  match = selectedMatch(run);
+  controls = {};
+  cpuFlags = {};
+  for (int f = 0; f < fighterCount; ++f) {
+    const Pilot pilot = run.selection.pilots[size_t(f)];
+    if (pilot == Pilot::Person)
+      cpus[size_t(f)].reset();
+    else
+      cpus[size_t(f)].emplace(f, pilot == Pilot::CpuHard ? CpuStrength::Hard : CpuStrength::Easy, run.cpuSeed++);
+  }
+}
+
+InputFlags MatchScreen::flagsFor(int fighter) const {
+  return cpus[size_t(fighter)] ? cpuFlags[size_t(fighter)] : controls.flags(fighter);
+}
 
 bool MatchScreen::frame() {
   Platform& platform = *run.platform;
-  if (!paused) {
+  const bool steps = !paused;  // a pause asked for in this frame's events starts with the next
+  if (steps) {
     const Result before = match.result;
     beginFrame(match, platform);
     if (before == Result::None && match.result == Result::Player1Won) ++run.wins[0];
@@ -100,9 +121,9 @@ bool MatchScreen::frame() {
   // The shown frame is the world before this frame's updates.
   platform.present(run.canvas);
 
-  if (!paused) {
+  if (steps) {
     const int health1 = match.player1.health, health2 = match.player2.health;
-    endFrame(match, controls.flags(0), controls.flags(1));
+    endFrame(match, flagsFor(0), flagsFor(1));
     rumbleOnHarm(platform, 0, health1, match.player1.health);
     rumbleOnHarm(platform, 1, health2, match.player2.health);
   }
@@ -119,10 +140,13 @@ bool MatchScreen::frame() {
     if (e.kind == Event::Kind::FocusLost) paused = true;
     if (decided && asksForRematch(e)) rematch = true;
   }
+  // A CPU player decides on the world as the updates left it, as a person reads the picture.
+  if (steps)
+    for (int f = 0; f < fighterCount; ++f)
+      if (cpus[size_t(f)]) cpuFlags[size_t(f)] = cpus[size_t(f)]->decide(match);
   platform.show();
   if (rematch && !leave) {
-    match = selectedMatch(run);
-    controls = {};
+    setUp();
     paused = false;
   }
   return !leave;

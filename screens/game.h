@@ -3,6 +3,9 @@
 // screen sequence runs it after every menu.
 #pragma once
 
+#include <optional>
+
+#include "cpu/cpu.h"
 #include "match/match.h"
 #include "run/assets.h"
 #include "screens/controls.h"
@@ -19,6 +22,10 @@ struct MatchScreen {
   RunState& run;
   Match match;
   Controls controls;
+  // The fighters the CPU plays, and the flags each decided for the next update. A CPU
+  // fighter answers to nothing else: not to its side's keys.
+  std::array<std::optional<CpuPlayer>, fighterCount> cpus;
+  std::array<InputFlags, fighterCount> cpuFlags{};
   // A paused match runs no step; what is held when it goes on is what acts.
   bool paused = false;
 
@@ -29,6 +36,11 @@ struct MatchScreen {
   // pressed in it; that frame still handles every event and shows its picture. A rematch
   // asked for in a frame is set up at its end.
   bool frame();
+
+  // What drives the fighter in the next update: its CPU player, or its keys and controller.
+  InputFlags flagsFor(int fighter) const;
+  // A fresh match of the selection, with fresh CPU players: at set-up and for a rematch.
+  void setUp();
 };
 
 // Frames of the match, each paced to framesPerSecond, until Escape.

@@ -458,3 +458,44 @@ TEST(Match, TagsShowAtTheStartAndWhenTheSkinsAreTheSame) {
     for (int f = 1; f <= 200; ++f) EXPECT_EQ(shown[size_t(f - 1)], sameSkin || f <= tagFrames) << f;
   }
 }
+
+// A CPU fighter plays through the flags alone: it ignores its side's keys, and the match it
+// played replays exactly from the flags it gave, with no CPU at all.
+TEST(Match, ACpuFighterPlaysThroughTheFlagsAlone) {
+  MatchRun run(5);
+  run.s().selection.pilots = {Pilot::Person, Pilot::CpuHard};
+  std::vector<std::array<InputFlags, 2>> flags;  // what each frame's update read
+  std::string played;
+  for (int f = 1; f <= 600; ++f) {
+    std::vector<Event> events;
+    if (f == 2) events = {keyDown(SDLK_LEFT), keyDown(SDLK_s), keyDown(SDLK_SPACE)};  // fighter 2's keys too
+    flags.push_back(run.screen ? std::array{run.screen->flagsFor(0), run.screen->flagsFor(1)}
+                               : std::array<InputFlags, 2>{});
+    run.frame(events);
+    std::ostringstream line;
+    traceFrame(line, f, run.match());
+    played += line.str();
+  }
+  ASSERT_TRUE(run.screen->cpus[1].has_value());
+  EXPECT_FALSE(run.screen->cpus[0].has_value());
+  EXPECT_TRUE(run.screen->controls.flags(1).shooting) << "its keys are held";
+  EXPECT_NE(run.screen->flagsFor(1), run.screen->controls.flags(1)) << "but they do not drive it";
+  EXPECT_TRUE(std::any_of(flags.begin(), flags.end(), [](const auto& in) { return in[1] != InputFlags{}; }))
+      << "the CPU played";
+
+  // The same match from plain values, fed the recorded flags, with the same draws.
+  struct Draws : RandomSource {
+    ScriptedPlatform p;
+    int uniform(int lo, int hi) override { return p.uniform(lo, hi); }
+  } draws;
+  const RunState& s = run.s();
+  Match m = newMatch(5, s.theme, {s.assets.characters[0], s.assets.characters[1]}, matchPictures(s.assets), draws);
+  std::string replayed;
+  for (int f = 1; f <= 600; ++f) {
+    step(m, flags[size_t(f - 1)][0], flags[size_t(f - 1)][1], draws);
+    std::ostringstream line;
+    traceFrame(line, f, m);
+    replayed += line.str();
+  }
+  EXPECT_TRUE(replayed == played) << "the recorded flags replay the match";
+}

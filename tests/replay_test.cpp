@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "screens/menu_layout.h"
 #include "tools/replay/replay.h"
 
 namespace fs = std::filesystem;
@@ -281,6 +282,17 @@ TEST(Replay, StillScreensAreTheGameScreensAndScaleByWholePixels) {
   const Image menu = shoot("menu", {"--screen", "menu", "--map", "6", "--skins", "27,58"});
   EXPECT_TRUE(samePixels(loadImage((golden / "menu.png").string()), menu, 1));
   EXPECT_TRUE(samePixels(menu, shoot("menu2x", {"--screen", "menu", "--map", "6", "--skins", "27,58", "--scale", "2"}), 2));
+  // Who plays, chosen by clicks on each fighter's choice as a player would.
+  const Image cpus = shoot("cpus", {"--screen", "menu", "--cpu", "1:easy", "--cpu", "2:hard"});
+  for (const auto& [f, file] : {std::pair{0, "ui/player1cpuEasy.png"}, std::pair{1, "ui/player2cpuHard.png"}}) {
+    const Image choice = loadImage(file);
+    const PixelRect b = controlButton(f);
+    int differing = 0;
+    for (int y = 0; y < b.h; ++y)
+      for (int x = 0; x < b.w; ++x)
+        if (choice.argb(x, y) >> 24 && !(cpus.pixel(b.x + x, b.y + y) == choice.pixel(x, y))) ++differing;
+    EXPECT_EQ(differing, 0) << file;
+  }
   const std::vector<std::string> fight = {"--screen", "match", "--map", "5", "--skins", "3,9", "--frames", "30"};
   std::vector<std::string> fight3x = fight;
   fight3x.insert(fight3x.end(), {"--scale", "3"});

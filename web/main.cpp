@@ -33,6 +33,8 @@ struct Game {
   int steps = 0;
   Game(uint64_t seed, Assets assets) : platform(seed), screens(run) {
     initRunState(run, platform, std::move(assets), Image::opaque(canvasW, canvasH));
+    // The CPU players' own draws follow the page's seed too, so ?seed=N plays out alike.
+    run.cpuSeed = seed;
   }
 };
 

@@ -134,10 +134,15 @@ std::vector<StillPlatform::Frame> menuClicks(const ReplayOptions& o) {
     return CanvasPoint{button.x + button.w / 2, button.y + button.h / 2};
   };
   const Event click{Event::Kind::MouseDown, 0, 1};
-  return {{on(mapButton(o.map)), {click}},
-          {on(player1Button(o.skin1)), {click}},
-          {on(player2Button(o.skin2)), {click}},
-          {on(player2Button(o.skin2)), {{Event::Kind::KeyDown, key::keypadEnter, 0}}}};
+  std::vector<StillPlatform::Frame> frames = {{on(mapButton(o.map)), {click}},
+                                              {on(player1Button(o.skin1)), {click}},
+                                              {on(player2Button(o.skin2)), {click}}};
+  // Who plays: one click on a fighter's choice for the CPU at easy, two for hard.
+  for (const auto& [fighter, who] : o.cpus)
+    for (int k = 0; k < (who == Opponent::Hard ? 2 : who == Opponent::Easy ? 1 : 0); ++k)
+      frames.push_back({on(controlButton(fighter)), {click}});
+  frames.push_back({on(player2Button(o.skin2)), {{Event::Kind::KeyDown, key::keypadEnter, 0}}});
+  return frames;
 }
 
 void traceFighter(std::ostream& out, const Fighter& f) {
@@ -270,8 +275,13 @@ ReplayOptions parseArguments(const std::vector<std::string>& args) {
   if (!o.live.empty() && o.script == "-")
     throw UsageError("--live reads standard input, so the script must come from a file");
   if (!o.live.empty() && o.quiet) throw UsageError("--quiet prints only the last frame, so it cannot go with --live");
-  if (o.screen != ReplayScreen::Match && (!o.live.empty() || !o.cpus.empty()))
-    throw UsageError("--cpu and --live play a match, not the " + std::string(o.screen == ReplayScreen::Title ? "title" : "menu"));
+  if (o.screen == ReplayScreen::Title && (!o.live.empty() || !o.cpus.empty()))
+    throw UsageError("--cpu and --live play a match, not the title");
+  if (o.screen == ReplayScreen::Menu && !o.live.empty()) throw UsageError("--live plays a match, not the menu");
+  // The menu offers the CPU at its two strengths; the league's other players are not there.
+  for (const auto& [f, who] : o.cpus)
+    if (o.screen == ReplayScreen::Menu && who != Opponent::Easy && who != Opponent::Hard)
+      throw UsageError("the menu offers --cpu N:easy or N:hard, not " + std::string(opponentName(who)));
   if (o.league > 0 && (!o.live.empty() || !o.cpus.empty() || o.seed || haveScript || o.screen != ReplayScreen::Match ||
                        !o.snapshots.empty() || o.framesGiven || o.drawsGiven))
     throw UsageError("--league plays its own rounds: only --assets goes with it");
