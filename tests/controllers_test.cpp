@@ -543,3 +543,23 @@ TEST(Controllers, OnlyPeopleGetControllers) {
   EXPECT_TRUE(sdl->padConnected(1));
   EXPECT_FALSE(sdl->padWaiting());
 }
+
+// A player alone with one pad sets up a match against the CPU from the pad: Y steps the
+// fighter that has no controller.
+TEST(Controllers, YOnALonePadGivesTheOtherFighterToTheCpu) {
+  auto sdl = startSdl();
+  VirtualPad pad("Pad 1");
+  SteppedSdl platform(*sdl);
+  auto state = std::make_unique<RunState>();
+  initRunState(*state, platform, syntheticAssets(), Image::opaque(canvasW, canvasH));
+  state->launched = true;
+  const auto press = [&](SDL_GameControllerButton b) { return [&pad, b] { pad.button(b, true); }; };
+  const auto release = [&](SDL_GameControllerButton b) { return [&pad, b] { pad.button(b, false); }; };
+  platform.script({[] {}, press(SDL_CONTROLLER_BUTTON_Y), release(SDL_CONTROLLER_BUTTON_Y),
+                   press(SDL_CONTROLLER_BUTTON_Y), release(SDL_CONTROLLER_BUTTON_Y),
+                   press(SDL_CONTROLLER_BUTTON_START)});
+  menu(*state);
+  EXPECT_EQ(state->selection.pilots, (std::array{Pilot::Person, Pilot::CpuHard}));
+  EXPECT_TRUE(sdl->padConnected(0)) << "the pad stays with its person";
+  EXPECT_FALSE(sdl->padConnected(1));
+}

@@ -158,6 +158,28 @@ wait_until 5 rematched || fail "Enter after the banner did not set up a rematch"
 xdotool key Escape
 wait_for "$work/menu-bloodbath.png" 0 10 || fail "Escape did not return to the menu after the rematch"
 
+# --- 4c. fighter 2 to the CPU, by clicks on its choice ---------------------------------------
+step "two clicks on fighter 2's choice give it to the CPU at hard; in the match it moves by itself"
+convert "$work/menu-bloodbath.png" "$assets/ui/player2cpuHard.png" -geometry +5+169 -composite -alpha off \
+  "$work/menu-cpu-hard.png"
+convert "$work/menu-bloodbath.png" "$assets/ui/player2cpuEasy.png" -geometry +5+169 -composite -alpha off \
+  "$work/menu-cpu-easy.png"
+click_until 21 176 "$work/menu-cpu-easy.png" 0 || fail "a click on fighter 2's choice did not give it to the CPU at easy"
+click_until 21 176 "$work/menu-cpu-hard.png" 0 || fail "a second click did not make it hard"
+# Fighter 2's full bar on the left half of the screen, where it starts.
+fighter2_bar() {
+  convert "$work/canvas.png" -crop 240x256+0+0 +repage -fill black +opaque "#0ff000" -format "%@" info: 2>/dev/null
+}
+xdotool key Return
+wait_until 10 left_menu || fail "Enter did not start the match against the CPU"
+canvas_shot
+first="$(fighter2_bar)"
+moved_on_its_own() { canvas_shot; [ "$(fighter2_bar)" != "$first" ]; }
+wait_until 10 moved_on_its_own || fail "the CPU's fighter 2 did not move ($first)"
+xdotool key Escape
+wait_for "$work/menu-cpu-hard.png" 0 10 || fail "Escape did not return to the menu with fighter 2 still the CPU's"
+click_until 21 176 "$work/menu-bloodbath.png" 0 || fail "a third click did not give fighter 2 back to a person"
+
 # --- 5. a window-close request ends the game with status 0 -----------------------------------
 step "closing the window ends the game with status 0"
 closes_with_status_zero "$work/game.err"
