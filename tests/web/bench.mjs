@@ -66,6 +66,21 @@ try {
   }
   for (const key of ['ControlRight', 'ArrowDown', 'Space', 'KeyD']) await page.keyboard.down(key);
   await measure('busy match, both fighters shooting and bombing', 2);
+
+  // The same with a hard CPU player for fighter 2, given to it by two clicks on its choice
+  // (the canvas at 4x, 28 pixels down on a 1920 x 1080 page).
+  for (const key of ['ControlRight', 'ArrowDown', 'Space', 'KeyD']) await page.keyboard.up(key);
+  await page.keyboard.press('Escape');
+  await sleep(300);
+  for (let i = 0; i < 2; i++) {
+    await page.mouse.click(21 * 4 + 2, 28 + 176 * 4 + 2);
+    await sleep(100);
+  }
+  if (process.env.PEBBLECLASH_BENCH_SHOT) await page.screenshot({ path: process.env.PEBBLECLASH_BENCH_SHOT });
+  await page.keyboard.press('Enter');
+  await sleep(300);
+  for (const key of ['ControlRight', 'ArrowDown']) await page.keyboard.down(key);
+  await measure('busy match, fighter 2 a hard CPU player', 2);
 } finally {
   await browser.close();
   server.kill();
