@@ -1,0 +1,564 @@
+#include "cpu/cpu.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "cpu/nav.h"
+#include "match/match.h"
+
+namespace {
+
+// How each strength plays. Everything else is the same code.
+struct Tuning {
+  int horizon;          // frames each candidate plan is played out in a copy of the match
+  int replanEvery;      // frames a chosen plan is held before choosing again
+  bool richPlans;       // more candidates: walks and jumps of several lengths, dodges, the best few moves
+  bool foeShoots;       // expects the foe to fire when lined up, and so dodges
+  bool plannedBombs;    // throws only when a copy says the burst catches the foe
+  bool powerups;        // goes out of its way for the power-up
+  int hesitatePercent;  // chance, at each choice, of pausing instead
+  int hesitateMin, hesitateMax;
+  double deal, take;  // worth of a point of damage dealt, and taken
+  double travel;      // worth of a frame nearer the goal
+};
+
+constexpr Tuning hardTuning{40, 3, true, true, true, true, 3, 4, 10, 10.0, 10.0, 0.5};
+constexpr Tuning easyTuning{24, 10, false, false, false, false, 12, 10, 30, 10.0, 10.0, 0.5};
+
+const Tuning& tuningOf(CpuStrength s) { return s == CpuStrength::Hard ? hardTuning : easyTuning; }
+
+// Frames of the arena worked out per frame of studying.
+constexpr int spotsPerFrame = 12;
+// Every goal's cost starts here, so that a power-up worth more than its distance can
+// still sit below the foe's spots.
+constexpr int goalBase = 200;
+constexpr int farCost = 600;
+
+// The power-up draws of the copies: the CPU cannot know the next kind, so it assumes one.
+struct AssumedKind : RandomSource {
+  int uniform(int lo, int) override { return lo; }
+};
+
+const Fighter& fighterOf(const Match& m, int f) { return f == 0 ? m.player1 : m.player2; }
+
+int bulletHeight(const Match& m) { return boxOf(m.stage->pictures.bullet).h; }
+
+// A bullet from the shooter's pistol, fired now, passes through the target's height.
+bool linedUp(const Fighter& shooter, const Fighter& target, int bulletH) {
+  const int dy = target.rect.y - shooter.rect.y;
+  return dy > -fighterSize / 2 && dy < fighterSize / 2 + bulletH;
+}
+
+// Facing the target and far enough for the bullet, which starts ahead of the pistol.
+bool facing(const Fighter& shooter, const Fighter& target) {
+  const int dx = target.rect.x - shooter.rect.x;
+  return shooter.facingRight ? dx > 4 : dx < -6;
+}
+
+bool clearLine(const SolidList& solids, int fromX, int toX, int y, int bulletH) {
+  const int x0 = std::min(fromX, toX), x1 = std::max(fromX, toX);
+  if (x1 <= x0) return true;
+  return firstOverlap({x0, y, x1 - x0, bulletH}, solids) < 0;
+}
+
+bool clearShot(const Match& m, const Fighter& shooter, const Fighter& target) {
+  const int bh = bulletHeight(m);
+  const int from = shooter.facingRight ? shooter.rect.x + fighterSize : shooter.rect.x;
+  const int to = shooter.facingRight ? target.rect.x : target.rect.x + fighterSize;
+  return clearLine(m.stage->solids, from, to, shooter.rect.y + fighterSize / 2, bh);
+}
+
+bool alive(const Fighter& f) { return f.health > 0; }
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+InputFlags held(int dir, bool jump) { return {dir > 0, dir < 0, jump, false, false}; }
+
+// Where a fighter comes to stand if it lets go (or keeps walking `dir`): its spot and the
+// frames until it gets there, or no spot when it falls out or lands on none.
+struct Landing {
+  int node = -1;
+  int frames = 0;  // until it stands on the spot, its last steps sideways included
+  bool fell = false;
+  int air = 0;     // until it lands
+  int x = 0;       // where it lands
+};
+
+// keys(t) gives the keys of the t-th frame from now.
+template <class Keys>
+Landing landingOf(const NavGraph& nav, const Fighter& f, Keys keys, bool* touchesPowerup = nullptr) {
+  Ghost g{f.rect, f.momentumY, f.facingRight, false, f.speed};
+  Landing l;
+  l.x = f.rect.x;
+  if (f.momentumY == groundMomentum) {
+    l.node = nav.nodeUnder(f.rect);
+    if (l.node >= 0) {
+      l.frames = std::abs(f.rect.x - nav.nodes[size_t(l.node)].x) / 2;
+      return l;
+    }
+  }
+  bool airborne = f.momentumY != groundMomentum;
+  for (int t = 0; t < 300; ++t) {
+    const Contacts c = g.step(keys(t), nav.nearby, nav.gravity);
+    if (touchesPowerup && overlaps(g.rect, powerupBox)) *touchesPowerup = true;
+    if (g.fellOut) {
+      l.fell = true;
+      return l;
+    }
+    if (!c.bottom) airborne = true;
+    if (c.bottom && airborne) {
+      l.node = nav.nodeUnder(g.rect);
+      l.frames = l.air = t + 1;
+      l.x = g.rect.x;
+      if (l.node >= 0) l.frames += std::abs(g.rect.x - nav.nodes[size_t(l.node)].x) / 2;
+      return l;
+    }
+  }
+  return l;
+}
+
+Landing landingOf(const NavGraph& nav, const Fighter& f) {
+  return landingOf(nav, f, [](int) { return InputFlags{}; });
+}
+
+// Frames to the goal from a spot reached `elapsed` frames from now. The frames gone by
+// count in full on the way, and fade out as the foe comes in reach: there what counts is
+// what the look-ahead sees done to it, not how long the fighter spends in the air doing it.
+int reckon(int elapsed, int toGoal) {
+  constexpr int inReach = goalBase + 40, fade = 40;
+  const int over = std::clamp(toGoal - inReach, 0, fade);
+  return std::min(farCost + goalBase, toGoal + elapsed * over / fade);
+}
+
+}  // namespace
+
+std::optional<CpuStrength> parseCpuStrength(std::string_view name) {
+  if (name == "easy") return CpuStrength::Easy;
+  if (name == "hard") return CpuStrength::Hard;
+  return std::nullopt;
+}
+
+const char* cpuStrengthName(CpuStrength s) { return s == CpuStrength::Hard ? "hard" : "easy"; }
+
+CpuPlayer::CpuPlayer(int fighter, CpuStrength strength, uint64_t seed)
+    : fighter_(fighter), strength_(strength), random_(seed) {}
+
+// A jump is pressed for the first frames of its leg only: held on, it would jump again
+// on landing, which no plan means.
+InputFlags CpuPlayer::Plan::at(int frame) const {
+  constexpr int press = 6;
+  for (int i = 0; i < count; ++i) {
+    const Leg& p = legs[size_t(i)];
+    if (frame < p.frames || i == count - 1) return held(p.dir, p.jump && frame < press);
+    frame -= p.frames;
+  }
+  return {};
+}
+
+CpuPlayer::Plan CpuPlayer::Plan::after(int frames) const {
+  const int frames0 = frames;
+  Plan rest;
+  rest.count = 0;
+  for (int i = 0; i < count; ++i) {
+    Leg p = legs[size_t(i)];
+    if (i < count - 1 && frames >= p.frames) {
+      frames -= p.frames;
+      continue;
+    }
+    if (frames > 0) {
+      p.frames = std::max(0, p.frames - frames);
+      p.jump = false;  // already pressed, or missed
+      frames = 0;
+    }
+    rest.legs[size_t(rest.count++)] = p;
+  }
+  rest.throwAt = throwAt >= frames0 ? throwAt - frames0 : -1;
+  return rest;
+}
+
+bool CpuPlayer::Plan::still() const {
+  for (int i = 0; i < count; ++i)
+    if (legs[size_t(i)].dir != 0 || legs[size_t(i)].jump) return false;
+  return true;
+}
+
+// The first frames of a new arena go to working it out, a few spots a frame, whether or not
+// another player already did: that way a match plays the same whatever ran before it.
+bool CpuPlayer::study(const Match& match) {
+  const Stage& stage = *match.stage;
+  if (stageSeen_ != &stage) {
+    stageSeen_ = &stage;
+    if (!nav_ || nav_->solids != stage.solids || nav_->gravity != stage.gravity) {
+      nav_ = knownNavGraph(stage.solids, stage.gravity);
+      builder_.reset();
+      spots_.clear();
+      int spots = 0;
+      if (nav_) {
+        spots = int(nav_->nodes.size());
+      } else {
+        builder_ = std::make_shared<NavBuilder>(stage.solids, stage.gravity);
+        spots = builder_->spots();
+      }
+      studyFrames_ = (spots + spotsPerFrame - 1) / spotsPerFrame;
+    }
+  }
+  if (studyFrames_ <= 0) return true;
+  --studyFrames_;
+  if (builder_ && builder_->advance(spotsPerFrame)) {
+    nav_ = builder_->graph();
+    keepNavGraph(nav_);
+    builder_.reset();
+  }
+  if (studyFrames_ == 0 && builder_) {  // cannot happen: the frames were counted from the spots
+    builder_->advance(1 << 20);
+    nav_ = builder_->graph();
+    builder_.reset();
+  }
+  return false;
+}
+
+void CpuPlayer::observe(const Match& match) {
+  const Fighter& foe = fighterOf(match, 1 - fighter_);
+  const int dx = foe.rect.x - foeLastX_;
+  if (seenFoe_ && std::abs(dx) <= boostedSpeed) foeDir_ = sign(dx);
+  foeLastX_ = foe.rect.x;
+  seenFoe_ = true;
+  const Fighter& me = fighterOf(match, fighter_);
+  if (me.rect.x == lastX_ && me.rect.y == lastY_) {
+    ++stillFor_;
+  } else {
+    stillFor_ = 0;
+  }
+  lastX_ = me.rect.x;
+  lastY_ = me.rect.y;
+}
+
+// What taking the power-up is worth to this fighter now, in points of the score; health is
+// counted by the health it gives back, so its worth here is that.
+double CpuPlayer::powerupWorth(const Match& match) const {
+  const Tuning& t = tuningOf(strength_);
+  if (!t.powerups || match.powerup.rect.x != powerupBox.x) return 0;
+  // Not in its last moments: the next one takes the boost back.
+  if (powerupPeriod - match.powerupTimer < 150) return 0;
+  switch (match.powerup.kind) {
+    case PowerupKind::Health: return t.take * (maxHealth - fighterOf(match, fighter_).health);
+    case PowerupKind::Pistol: return 40;
+    case PowerupKind::Bomb: return 30;
+    case PowerupKind::Speed: return 12;
+  }
+  return 0;
+}
+
+// The goals, and the frames from every spot to the nearest. The foe's: spots level with
+// the foe with a clear line of fire, those a jump or a bomb hurts it from, and a little
+// further the spot it stands on or lands on. With the power-up worth having, also the spots
+// a jump from which takes it, at what getting to the foe from there costs, less its worth.
+void CpuPlayer::makeFields(const Match& match) {
+  const NavGraph& nav = *nav_;
+  const Fighter& foe = fighterOf(match, 1 - fighter_);
+  std::vector<NavGoal> goals;
+  jumpBombs_.clear();
+  bombsOnly_ = false;
+  const Landing foeAt = landingOf(nav, foe);
+  if (foeAt.node >= 0 && alive(foe)) {
+    const NavNode& target = nav.nodes[size_t(foeAt.node)];
+    bombsOnly_ = true;
+    for (const AttackSpot& s : spotsAt(match, foeAt.node)) {
+      if (s.kind == AttackKind::Level || s.kind == AttackKind::JumpShot) bombsOnly_ = false;
+      const int far = std::max(0, std::abs(target.x - nav.nodes[size_t(s.node)].x) - 160) / 3;
+      const int extra = s.kind == AttackKind::Level ? 0 : s.kind == AttackKind::JumpShot ? 12 : 30;
+      if (s.kind == AttackKind::JumpBomb) jumpBombs_.push_back(s);
+      goals.push_back({s.node, goalBase + far + extra});
+    }
+    goals.push_back({foeAt.node, goalBase + 60});
+  }
+  attackField_ = navField(nav, goals);
+  worth_ = powerupWorth(match);
+  if (worth_ <= 0) {
+    goalField_ = attackField_;
+    return;
+  }
+  const int frames = int(worth_ / tuningOf(strength_).travel);
+  for (size_t i = 0; i < nav.nodes.size(); ++i) {
+    const NavNode& n = nav.nodes[i];
+    if (n.powerupFrames < 0 || n.powerupLanding < 0) continue;
+    const int after = std::min(attackField_[size_t(n.powerupLanding)], farCost + goalBase);
+    goals.push_back({int(i), std::max(0, reckon(n.powerupMove.frames, after) - frames)});
+  }
+  goalField_ = navField(nav, goals);
+}
+
+const std::vector<AttackSpot>& CpuPlayer::spotsAt(const Match& match, int node) const {
+  auto it = spots_.find(node);
+  if (it != spots_.end()) return it->second;
+  const PixelRect bomb = boxOf(match.stage->pictures.bomb);
+  return spots_[node] = attackSpots(*nav_, node, {bulletHeight(match), bomb.w, bomb.h});
+}
+
+// Frames from where this fighter comes to stand, carrying on with the plan from `frame`,
+// to its goal, or -1 when it falls out.
+int CpuPlayer::standingCost(const Fighter& f, const Plan& plan, int frame, const std::vector<int>& field,
+                            bool* touchesPowerup) const {
+  const Landing l = landingOf(*nav_, f, [&](int t) { return plan.at(frame + t); }, touchesPowerup);
+  if (l.fell) return -1;
+  if (l.node < 0) return farCost + goalBase;
+  return reckon(frame + l.frames, field[size_t(l.node)]);
+}
+
+// Plays the plan out in a copy of the match against a guess of the foe, and scores it.
+double CpuPlayer::judge(const Match& match, const Plan& plan, int horizon) const {
+  const Tuning& t = tuningOf(strength_);
+  Match sim = match;
+  AssumedKind kinds;
+  const int bh = bulletHeight(match);
+  const int myHealth0 = fighterOf(match, fighter_).health, foeHealth0 = fighterOf(match, 1 - fighter_).health;
+  const PixelRect start = fighterOf(match, fighter_).rect;
+  bool iDied = false, foeDied = false, moved = false;
+  int took = -1;  // who took the power-up in the copy
+  int lastFrame = horizon;
+  int settled = 0;  // the last frame it moved in: of two plans alike, the sooner
+  PixelRect last = start;
+  for (int f = 0; f < horizon; ++f) {
+    const Fighter& me = fighterOf(sim, fighter_);
+    const Fighter& foe = fighterOf(sim, 1 - fighter_);
+    InputFlags mine = plan.at(f);
+    mine.throwing = f == plan.throwAt;
+    mine.shooting = !mine.throwing && linedUp(me, foe, bh) && facing(me, foe);
+    InputFlags theirs;
+    if (f < 12) theirs = held(foeDir_, false);
+    if (t.foeShoots) theirs.shooting = linedUp(foe, me, bh) && facing(foe, me);
+    const bool powerupThere = sim.powerup.rect.x == powerupBox.x;
+    if (fighter_ == 0)
+      step(sim, mine, theirs, kinds);
+    else
+      step(sim, theirs, mine, kinds);
+    if (powerupThere && sim.powerup.rect.x != powerupBox.x && took < 0) {
+      took = overlaps(sim.player1.rect, powerupBox) ? 0 : 1;
+    }
+    const Fighter& now = fighterOf(sim, fighter_);
+    if (!(now.rect == (f == 0 ? start : last))) settled = f + 1;
+    last = now.rect;
+    moved = moved || !(now.rect == start);
+    if (!alive(fighterOf(sim, fighter_))) {
+      iDied = true;
+      lastFrame = f;
+      break;
+    }
+    if (!alive(fighterOf(sim, 1 - fighter_))) {
+      foeDied = true;
+      lastFrame = f;
+      break;
+    }
+  }
+  const Fighter& me = fighterOf(sim, fighter_);
+  const Fighter& foe = fighterOf(sim, 1 - fighter_);
+  double score = t.deal * (foeHealth0 - foe.health) - t.take * (myHealth0 - me.health);
+  if (iDied) return score - 2000 + lastFrame;
+  if (foeDied) return score + 500 + 3 * (horizon - lastFrame);
+  // The power-up's boosts: what the field promised for taking it, and as much against when
+  // the foe takes it.
+  const bool boost = match.powerup.kind != PowerupKind::Health;
+  if (took == fighter_ && boost) score += worth_;
+  if (took == 1 - fighter_ && boost) score -= 30;
+  // Carried on to where it stands again, which may take the power-up on the way.
+  bool touches = false;
+  int cost = standingCost(me, plan, horizon, took >= 0 ? attackField_ : goalField_,
+                          took < 0 && sim.powerup.rect.x == powerupBox.x ? &touches : nullptr);
+  if (touches) {
+    took = fighter_;
+    if (boost) score += worth_;
+    cost = standingCost(me, plan, horizon, attackField_);
+  }
+  if (cost < 0) return score - 1500;
+  // Where only bombs reach the foe, the way back to a throwing spot costs nothing while the
+  // next bomb is not ready anyway.
+  // A burst that caught it leaves the fighter no worse placed than before, as far as
+  // this look-ahead can tell: throwing from a jump carries it off, and that is the way.
+  if (bombsOnly_) {
+    cost -= std::min(std::max(0, cost - goalBase), me.bombCooldown);
+    if (foeHealth0 - foe.health >= explosionDamage) cost = std::min(cost, startCost_);
+  }
+  score -= t.travel * (cost - goalBase) + 0.02 * settled;
+  if (!moved && stillFor_ > 120) score -= 20;  // time to get going
+  return score;
+}
+
+bool CpuPlayer::wantsToShoot(const Match& match) {
+  const Fighter& me = fighterOf(match, fighter_);
+  const Fighter& foe = fighterOf(match, 1 - fighter_);
+  if (!alive(foe)) return false;
+  const int bh = bulletHeight(match);
+  if (strength_ == CpuStrength::Hard) return linedUp(me, foe, bh) && facing(me, foe) && clearShot(match, me, foe);
+  // Easy lines up roughly, takes a moment to pull the trigger and fires in short bursts.
+  const int dy = foe.rect.y - me.rect.y;
+  const bool rough = dy > -fighterSize && dy < fighterSize + bh && facing(me, foe) && clearShot(match, me, foe);
+  if (!rough) {
+    linedUpFor_ = 0;
+    return false;
+  }
+  if (linedUpFor_++ == 0) aimDelay_ = random_.uniform(6, 20);
+  if (linedUpFor_ < aimDelay_) return false;
+  if (burstLeft_ <= 0) burstLeft_ = random_.uniform(2, 5);
+  if (me.pistolCooldown == 0 && --burstLeft_ == 0) linedUpFor_ = 0;
+  return true;
+}
+
+bool CpuPlayer::wantsToBomb(const Match& match, const InputFlags& moving) {
+  const Fighter& me = fighterOf(match, fighter_);
+  const Fighter& foe = fighterOf(match, 1 - fighter_);
+  if (me.bombCooldown != 0 || !alive(foe)) return false;
+  const int dx = foe.rect.x - me.rect.x, dy = foe.rect.y - me.rect.y;
+  if (strength_ == CpuStrength::Easy) {
+    const bool ahead = me.facingRight ? dx > 30 && dx < 110 : dx < -30 && dx > -110;
+    return ahead && std::abs(dy) < 24 && random_.percent(3);
+  }
+  if (std::abs(dx) > 240 || std::abs(dy) > 160) return false;
+  // The burst against no burst, the same plan and the same guess of the foe either way.
+  auto play = [&](bool throwing, int& dealt, int& taken) {
+    Match sim = match;
+    AssumedKind kinds;
+    const int bh = bulletHeight(match);
+    for (int f = 0; f < 90; ++f) {
+      const Fighter& a = fighterOf(sim, fighter_);
+      const Fighter& b = fighterOf(sim, 1 - fighter_);
+      InputFlags mine = f == 0 ? moving : plan_.at(planFrame_ - 1 + f);
+      mine.shooting = f > 0 && linedUp(a, b, bh) && facing(a, b);
+      mine.throwing = throwing && f == 0;
+      InputFlags theirs;
+      if (f < 12) theirs = held(foeDir_, false);
+      theirs.shooting = linedUp(b, a, bh) && facing(b, a);
+      if (fighter_ == 0)
+        step(sim, mine, theirs, kinds);
+      else
+        step(sim, theirs, mine, kinds);
+      if (!alive(fighterOf(sim, 0)) || !alive(fighterOf(sim, 1))) break;
+    }
+    dealt = foe.health - fighterOf(sim, 1 - fighter_).health;
+    taken = me.health - fighterOf(sim, fighter_).health;
+  };
+  int dealtWith = 0, takenWith = 0, dealtWithout = 0, takenWithout = 0;
+  play(true, dealtWith, takenWith);
+  if (dealtWith < explosionDamage) return false;
+  play(false, dealtWithout, takenWithout);
+  return (dealtWith - dealtWithout) - 2 * (takenWith - takenWithout) >= 3;
+}
+
+void CpuPlayer::replan(const Match& match) {
+  const Tuning& t = tuningOf(strength_);
+  const Fighter& me = fighterOf(match, fighter_);
+  const Fighter& foe = fighterOf(match, 1 - fighter_);
+  makeFields(match);
+  startCost_ = standingCost(me, Plan{}, 0, goalField_);
+
+  std::vector<Plan> candidates;
+  // What it was doing, carried on: kept unless something else is clearly better.
+  candidates.push_back(plan_.after(planFrame_));
+  auto add = [&](std::initializer_list<Leg> legs) {
+    Plan p;
+    p.count = 0;
+    for (const Leg& leg : legs) p.legs[size_t(p.count++)] = leg;
+    candidates.push_back(p);
+  };
+  constexpr int ever = 1 << 20;
+  // Standing, jumping, and walking or jumping either way for a while: walks that stop
+  // where they should, not past it.
+  add({{0, false, ever}});
+  add({{0, true, ever}});
+  for (int d : {-1, 1}) {
+    static constexpr int walksHard[] = {6, 12, 20, 30}, walksEasy[] = {12}, jumps[] = {10, 20};
+    for (int k : t.richPlans ? std::span<const int>(walksHard) : std::span<const int>(walksEasy))
+      add({{d, false, k}, {0, false, ever}});
+    add({{d, false, ever}});
+    if (t.richPlans)
+      for (int k : jumps) add({{d, true, k}, {0, false, ever}});
+    add({{d, true, ever}});
+  }
+  const int toward = foe.rect.x > me.rect.x ? 1 : -1;
+  add({{toward, false, 1}, {0, false, ever}});
+  if (t.richPlans) {
+    // Dodges: out and back.
+    for (int d : {-1, 1})
+      for (bool j : {false, true}) add({{d, j, 10}, {-d, false, ever}});
+  }
+  // The arena's own moves from the spot it stands on, or is about to land on, toward the
+  // goal: the best few.
+  const Landing land = landingOf(*nav_, me);
+  if (land.node >= 0) {
+    const NavNode& n = nav_->nodes[size_t(land.node)];
+    std::vector<std::pair<int, const NavEdge*>> moves;
+    for (const NavEdge& e : n.out) moves.push_back({e.frames + goalField_[size_t(e.to)], &e});
+    std::sort(moves.begin(), moves.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The move as the arena's map found it, from a spot's exact place, and no further: it
+    // stops where it lands.
+    auto addMove = [&](const NavNode& from, const NavMove& m, int release = -1) {
+      const int dx = from.x - land.x;
+      const Leg wait{0, false, land.air}, align{sign(dx), false, std::abs(dx) / me.speed};
+      const Leg first{m.first, m.jump, std::min(m.firstFrames, m.frames)};
+      const Leg then{m.then, false, std::max(0, m.frames - m.firstFrames)}, stop{0, false, ever};
+      add({wait, align, first, then, stop});
+      if (release >= 0) candidates.back().throwAt = wait.frames + align.frames + release;
+    };
+    for (size_t i = 0; i < std::min<size_t>(moves.size(), t.richPlans ? 3 : 1); ++i) addMove(n, moves[i].second->move);
+    if (worth_ > 0 && n.powerupFrames >= 0) addMove(n, n.powerupMove);
+    // A bomb thrown from a jump, from a spot on this ledge near enough to walk to first.
+    for (const AttackSpot& s : jumpBombs_) {
+      const NavNode& from = nav_->nodes[size_t(s.node)];
+      const int walk = std::abs(from.x - land.x) / me.speed;
+      if (from.y == n.y && walk <= 24 && me.bombCooldown <= land.air + walk + s.release) addMove(from, s.jump, s.release);
+    }
+  }
+
+  double best = -1e18;
+  Plan chosen = candidates[0];
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    const Plan& c = candidates[i];
+    // A bomb is followed until it bursts.
+    double score = judge(match, c, c.throwAt >= 0 ? std::max(t.horizon, c.throwAt + 80) : t.horizon);
+    // No jitter: turning round needs a reason.
+    const InputFlags now = candidates[0].at(0), first = c.at(0);
+    if ((now.left && first.right && !first.left) || (now.right && first.left && !first.right)) score -= 3;
+    if (score > best) {
+      best = score;
+      chosen = c;
+    }
+  }
+  plan_ = chosen;
+  planFrame_ = 0;
+  untilReplan_ = t.replanEvery;
+  intent_ = "fight";
+}
+
+InputFlags CpuPlayer::decide(const Match& match) {
+  ++frame_;
+  if (!study(match)) return {};
+  observe(match);
+  const Fighter& me = fighterOf(match, fighter_);
+  const Fighter& foe = fighterOf(match, 1 - fighter_);
+  if (!alive(me) || !alive(foe)) {
+    intent_ = "rest";
+    return {};
+  }
+  const Tuning& t = tuningOf(strength_);
+  if (hesitating_ > 0) {
+    --hesitating_;
+    InputFlags still;
+    if (strength_ == CpuStrength::Hard) still.shooting = wantsToShoot(match);
+    return still;
+  }
+  if (--untilReplan_ <= 0) {
+    if (random_.percent(t.hesitatePercent)) {
+      hesitating_ = random_.uniform(t.hesitateMin, t.hesitateMax);
+      intent_ = "hesitate";
+      untilReplan_ = 1;
+      return {};
+    }
+    replan(match);
+  }
+  const bool planned = planFrame_ == plan_.throwAt;
+  InputFlags flags = plan_.at(planFrame_++);
+  flags.shooting = wantsToShoot(match);
+  flags.throwing = planned || wantsToBomb(match, flags);
+  if (flags.throwing) flags.shooting = false;
+  return flags;
+}

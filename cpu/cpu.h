@@ -1,0 +1,121 @@
+// The CPU player: plays either fighter through the same five input flags a person holds.
+// It reads the match (both fighters, every shot, bomb and explosion, the power-up, the
+// arena), never changes it and draws nothing from the match's random source. It looks
+// ahead by copying the match and stepping the copies, with power-up draws of its own, and
+// its hesitations and misses come from its own seeded source, so a match with CPU players
+// plays out the same every time from the same seeds, and replays exactly from the flags
+// they gave.
+//
+// Call decide once per frame, after the frame's updates (and the event drain), with the
+// match as it then is; the flags it returns drive that fighter in the next frame's update:
+//
+//   beginFrame(match, random); drawMatch(match, canvas);
+//   endFrame(match, flags1, flags2);
+//   ...events...
+//   flags2 = cpu.decide(match);   // for the next frame
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "cpu/nav.h"
+#include "gfx/random.h"
+#include "match/input.h"
+
+struct Match;
+struct Fighter;
+
+// Easy hesitates, misses now and then, reacts late and does not dodge; hard plans further,
+// dodges, bombs and goes for the power-up.
+enum class CpuStrength { Easy, Hard };
+
+// "easy" or "hard"; nothing for any other word.
+std::optional<CpuStrength> parseCpuStrength(std::string_view name);
+const char* cpuStrengthName(CpuStrength strength);
+
+class CpuPlayer {
+ public:
+  // fighter: 0 for fighter 1, 1 for fighter 2.
+  CpuPlayer(int fighter, CpuStrength strength, uint64_t seed);
+
+  // This fighter's flags for the next frame's update.
+  InputFlags decide(const Match& match);
+
+  int fighter() const { return fighter_; }
+  CpuStrength strength() const { return strength_; }
+
+  // What it is doing, for tools that show it: a short word.
+  const char* intent() const { return intent_; }
+
+ private:
+  // A held plan: up to five legs of keys held in turn, the last one for good. A leg's
+  // jump is pressed in its first frames only.
+  struct Leg {
+    int dir = 0;  // -1 left, 0 neither, 1 right
+    bool jump = false;
+    int frames = 0;
+    friend bool operator==(const Leg&, const Leg&) = default;
+  };
+  struct Plan {
+    std::array<Leg, 5> legs{};
+    int count = 1;
+    int throwAt = -1;  // the frame to throw a bomb in, if any
+    InputFlags at(int frame) const;
+    // What is left of it once `frames` of it were held.
+    Plan after(int frames) const;
+    int lastDir() const { return legs[size_t(count - 1)].dir; }
+    bool still() const;
+  };
+
+  bool study(const Match& match);
+  void observe(const Match& match);
+  void replan(const Match& match);
+  double judge(const Match& match, const Plan& plan, int horizon) const;
+  double powerupWorth(const Match& match) const;
+  const std::vector<AttackSpot>& spotsAt(const Match& match, int node) const;
+  void makeFields(const Match& match);
+  int standingCost(const Fighter& f, const Plan& plan, int frame, const std::vector<int>& field,
+                   bool* touchesPowerup = nullptr) const;
+  bool wantsToShoot(const Match& match);
+  bool wantsToBomb(const Match& match, const InputFlags& moving);
+
+  int fighter_;
+  CpuStrength strength_;
+  SeededRandom random_;
+
+  // The arena, worked out over the first frames.
+  const void* stageSeen_ = nullptr;
+  std::shared_ptr<NavBuilder> builder_;
+  std::shared_ptr<const NavGraph> nav_;
+  int studyFrames_ = 0;
+  // Frames from every spot to the foe's spots, and the same with the power-up among the
+  // goals when it is worth `worth_` points.
+  std::vector<int> attackField_, goalField_;
+  double worth_ = 0;
+  // Where the foe can be hurt from, by the spot it stands on, worked out as it gets there.
+  mutable std::map<int, std::vector<AttackSpot>> spots_;
+  mutable std::vector<AttackSpot> jumpBombs_;  // those of the foe's spot that need a jump
+  bool bombsOnly_ = false;                     // nothing but a bomb reaches the foe there
+  int startCost_ = 0;                          // frames to the goal from where it is now
+
+  Plan plan_;
+  int planFrame_ = 0;   // frames of the plan already held
+  int untilReplan_ = 0;
+  int hesitating_ = 0;  // frames left of doing nothing
+  int frame_ = 0;
+
+  // What it has seen of the foe, to guess what it holds.
+  int foeLastX_ = 0, foeDir_ = 0;
+  bool seenFoe_ = false;
+  // Its own stillness, to get going again after standing a while.
+  int lastX_ = 0, lastY_ = 0, stillFor_ = 0;
+  // Easy's aim: frames it has been lined up, and the shots left in this burst.
+  int linedUpFor_ = 0, aimDelay_ = 0, burstLeft_ = 0;
+
+  const char* intent_ = "study";
+};
