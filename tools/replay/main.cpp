@@ -1,14 +1,18 @@
 // pebbleclash-replay: runs a scripted match headless and prints a trace of every frame.
 //   pebbleclash-replay [--assets DIR] [--screen match|title|menu] [--map N] [--skins A,B]
 //                      [--frames N] [--draws LIST] [--actors] [--scale N]
-//                      [--quiet] [--snapshot F=FILE.png]... [SCRIPT]
+//                      [--quiet] [--snapshot F=FILE.png]... [--cpu N[:easy|hard]]...
+//                      [--seed S] [--live 1|2|1,2] [SCRIPT]
+//   pebbleclash-replay [--assets DIR] --league ROUNDS
 // A script holds one key event per line, "FRAME down|up KEY", where KEY may also be a
-// controller's button ("pad1:south"); "-" reads it from stdin.
+// controller's button ("pad1:south"); "-" reads it from stdin. With --live, stdin carries
+// the live fighters' flags instead, one line after each frame.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "tools/replay/replay.h"
 
@@ -33,11 +37,24 @@ int main(int argc, char** argv) {
   try {
     std::filesystem::current_path(options.assets);
     const Assets assets = loadAssets();
+    if (options.league > 0) {
+      const unsigned cores = std::thread::hardware_concurrency();
+      return runLeague(options.league, assets, std::cout, cores ? int(cores) : 1) == 0 ? 0 : 1;
+    }
+    if (!options.live.empty()) {
+      // Live: every frame goes out as soon as it is done, since the other side waits for it.
+      runReplay(options, script, assets, std::cout, &std::cin);
+      return 0;
+    }
     // The whole trace is written at the end, so a failure part way leaves no half trace.
     std::ostringstream trace;
     runReplay(options, script, assets, trace);
     std::cout << trace.str();
     return 0;
+  } catch (const UsageError& e) {
+    std::cout.flush();
+    std::fprintf(stderr, "pebbleclash-replay: %s\n", e.what());
+    return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pebbleclash: %s\n", e.what());
     return 1;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "arena/catalogue.h"
+#include "gfx/random.h"
 #include "match/match.h"
 #include "run/run_state.h"
 #include "screens/controls.h"
@@ -194,8 +195,36 @@ ReplayOptions parseArguments(const std::vector<std::string>& args) {
         throw UsageError("--map must be a map number 0-" + std::to_string(last) + ", not \"" + v + "\"");
     } else if (a == "--frames") {
       o.frames = positiveInt("--frames", value());
+      o.framesGiven = true;
     } else if (a == "--draws") {
       o.draws = parseDraws(value());
+      o.drawsGiven = true;
+    } else if (a == "--cpu") {
+      const std::string& v = value();
+      const size_t colon = v.find(':');
+      const std::string n = v.substr(0, colon);
+      const std::optional<Opponent> who = colon == std::string::npos ? Opponent::Hard : parseOpponent(v.substr(colon + 1));
+      if ((n != "1" && n != "2") || !who)
+        throw UsageError("--cpu wants a fighter 1 or 2 and a strength, as 2 or 2:easy or 2:hard, not \"" + v + "\"");
+      const int f = n == "1" ? 0 : 1;
+      for (const auto& [g, w] : o.cpus)
+        if (g == f) throw UsageError("--cpu: fighter " + n + " is given twice");
+      o.cpus.emplace_back(f, *who);
+    } else if (a == "--seed") {
+      const std::string& v = value();
+      uint64_t seed = 0;
+      const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), seed);
+      if (v.empty() || v[0] == '+' || v[0] == '-' || error != std::errc() || end != v.data() + v.size())
+        throw UsageError("--seed must be a whole number 0 to 18446744073709551615, not \"" + v + "\"");
+      o.seed = seed;
+    } else if (a == "--live") {
+      const std::string& v = value();
+      if (v == "1") o.live = {0};
+      else if (v == "2") o.live = {1};
+      else if (v == "1,2") o.live = {0, 1};
+      else throw UsageError("--live wants 1, 2 or 1,2, not \"" + v + "\"");
+    } else if (a == "--league") {
+      o.league = positiveInt("--league", value());
     } else if (a == "--screen") {
       const std::string& v = value();
       if (v == "match") o.screen = ReplayScreen::Match;
@@ -236,6 +265,17 @@ ReplayOptions parseArguments(const std::vector<std::string>& args) {
       haveScript = true;
     }
   }
+  for (const auto& [f, who] : o.cpus)
+    for (int l : o.live)
+      if (f == l) throw UsageError("fighter " + std::to_string(f + 1) + " cannot be both --cpu and --live");
+  if (!o.live.empty() && o.script == "-")
+    throw UsageError("--live reads standard input, so the script must come from a file");
+  if (!o.live.empty() && o.quiet) throw UsageError("--quiet prints only the last frame, so it cannot go with --live");
+  if (o.screen != ReplayScreen::Match && (!o.live.empty() || !o.cpus.empty()))
+    throw UsageError("--cpu and --live play a match, not the " + std::string(o.screen == ReplayScreen::Title ? "title" : "menu"));
+  if (o.league > 0 && (!o.live.empty() || !o.cpus.empty() || o.seed || haveScript || o.screen != ReplayScreen::Match ||
+                       !o.snapshots.empty() || o.framesGiven || o.drawsGiven))
+    throw UsageError("--league plays its own rounds: only --assets goes with it");
   // The title and the menu are one still frame: frame 1 is the only one there is.
   const int lastFrame = o.screen == ReplayScreen::Match ? o.frames : 1;
   for (const auto& [f, file] : o.snapshots)
@@ -287,7 +327,7 @@ std::vector<ScriptEvent> parseScript(std::istream& in, const std::string& source
 }
 
 void runReplay(const ReplayOptions& options, const std::vector<ScriptEvent>& script, const Assets& assets,
-               std::ostream& out) {
+               std::ostream& out, std::istream* liveIn) {
   if (options.screen != ReplayScreen::Match) {
     std::vector<StillPlatform::Frame> frames = {{{}, {{Event::Kind::KeyDown, SDLK_SPACE, 0}}}};
     if (options.screen == ReplayScreen::Menu) frames = menuClicks(options);
@@ -301,16 +341,28 @@ void runReplay(const ReplayOptions& options, const std::vector<ScriptEvent>& scr
     return;
   }
 
-  ListedDraws random(options.draws);
+  // The power-up's kinds: the listed ones, unless --seed alone asks for seeded draws.
+  ListedDraws listed(options.draws);
+  SeededRandom seeded(streamSeed(options.seed.value_or(0), 0));
+  RandomSource& random = options.seed && !options.drawsGiven ? static_cast<RandomSource&>(seeded) : listed;
   PictureCache cache;
   ThemeSlots theme;
   resolveTheme(options.map, theme, cache);
   Match match = newMatch(options.map, theme, {assets.characters.at(size_t(options.skin1)), assets.characters.at(size_t(options.skin2))},
                          matchPictures(assets), random);
   Controls controls;
+  // A fighter played by the computer ignores the keys and buttons of its side.
+  std::unique_ptr<Player> players[fighterCount];
+  InputFlags played[fighterCount];
+  for (const auto& [f, who] : options.cpus)
+    players[f] = makePlayer(who, f, streamSeed(options.seed.value_or(0), uint64_t(f) + 1));
+  auto flagsOf = [&](int f) { return players[f] ? played[f] : controls.flags(f); };
+  const bool live = !options.live.empty() && liveIn;
+  std::vector<InputFlags> liveHeld(options.live.size());
+  std::vector<Event> liveEvents;  // from the line read after the last frame: this frame's drain
   Image canvas = Image::opaque(canvasW, canvasH);
   size_t next = 0;
-  for (int f = 1; f <= options.frames; ++f) {
+  for (int f = 1; live && !options.framesGiven ? true : f <= options.frames; ++f) {
     // The match screen's frame, less its window: Escape and Back are only keys here.
     beginFrame(match, random);
     for (const auto& [at, file] : options.snapshots)
@@ -318,10 +370,65 @@ void runReplay(const ReplayOptions& options, const std::vector<ScriptEvent>& scr
         drawMatch(match, canvas);
         savePng(scaledUp(canvas, options.scale), file);
       }
-    endFrame(match, controls.flags(0), controls.flags(1));
+    endFrame(match, flagsOf(0), flagsOf(1));
     for (const Event& e : eventsOf(script, next, f)) controls.apply(e);
+    for (const Event& e : liveEvents) controls.apply(e);
+    liveEvents.clear();
+    for (int p = 0; p < fighterCount; ++p)
+      if (players[p]) played[p] = players[p]->decide(match);
     if (options.quiet && f < options.frames) continue;
     traceFrame(out, f, match);
     if (options.actors) traceActors(out, match);
+    if (!live) continue;
+    out.flush();
+    if (options.framesGiven && f == options.frames) break;
+    std::string line;
+    if (!std::getline(*liveIn, line)) return;
+    const std::optional<std::vector<InputFlags>> flags = parseLiveFlags(line, options.live.size());
+    if (!flags)
+      throw UsageError("standard input, after frame " + std::to_string(f) + ": \"" + line + "\" is not " +
+                       (options.live.size() == 1 ? "a fighter's flags" : "two fighters' flags") +
+                       " (letters from LRJSB, or - for none" + (options.live.size() == 1 ? "" : ", one space between") +
+                       ")");
+    // Pressed and released as keys, so they act exactly as a script's keys would.
+    for (size_t i = 0; i < options.live.size(); ++i) {
+      for (const KeyBinding& k : keyboardMap()) {
+        if (k.fighter != options.live[i]) continue;
+        const bool was = liveHeld[i].*k.flag, now = (*flags)[i].*k.flag;
+        if (was != now) liveEvents.push_back({now ? Event::Kind::KeyDown : Event::Kind::KeyUp, k.key, 0});
+      }
+      liveHeld[i] = (*flags)[i];
+    }
   }
+}
+
+std::optional<std::vector<InputFlags>> parseLiveFlags(const std::string& text, size_t fighters) {
+  std::string line = text;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::vector<InputFlags> out;
+  size_t at = 0;
+  for (size_t i = 0; i < fighters; ++i) {
+    if (i > 0) {
+      if (at >= line.size() || line[at] != ' ') return std::nullopt;
+      ++at;
+    }
+    const size_t end = std::min(line.find(' ', at), line.size());
+    const std::string group = line.substr(at, end - at);
+    at = end;
+    InputFlags in;
+    if (group == "-") {
+      out.push_back(in);
+      continue;
+    }
+    if (group.empty()) return std::nullopt;
+    for (char c : group) {
+      bool* flag = c == 'L' ? &in.left : c == 'R' ? &in.right : c == 'J' ? &in.jumping : c == 'S' ? &in.shooting
+                 : c == 'B' ? &in.throwing : nullptr;
+      if (!flag || *flag) return std::nullopt;  // not a flag, or one given twice
+      *flag = true;
+    }
+    out.push_back(in);
+  }
+  if (at != line.size()) return std::nullopt;
+  return out;
 }

@@ -6,14 +6,17 @@
 
 #include <cstdint>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "match/input.h"
 #include "run/assets.h"
 #include "gfx/platform.h"
+#include "tools/replay/league.h"
 
 // Bad input: the caller prints the message and exits with status 2, before any trace.
 struct UsageError : std::runtime_error {
@@ -36,6 +39,12 @@ struct ReplayOptions {
   bool quiet = false;
   std::vector<std::pair<int, std::string>> snapshots;  // frame, PNG file
   std::string script;                                  // a file, "-" for standard input, "" for none
+  bool framesGiven = false, drawsGiven = false;
+  // Fighters played by the computer: a CPU player, or one of the league's baselines.
+  std::vector<std::pair<int, Opponent>> cpus;  // fighter 0 or 1, who plays it
+  std::optional<uint64_t> seed;                // power-up draws and every player's own source
+  std::vector<int> live;                       // fighters driven from standard input, in order
+  int league = 0;                              // rounds per map and side, or 0 for no league
 };
 
 // One key, or one button of a fighter's controller ("pad1:south"), going down or up.
@@ -65,5 +74,13 @@ std::vector<ScriptEvent> parseScript(std::istream& in, const std::string& source
 
 // Runs the match and writes the trace; a still screen writes no trace, only its snapshot. Pictures are read relative to the working directory,
 // as the game reads them; a picture that cannot be loaded throws AssetError.
+// With live fighters, each frame's lines are flushed and then one line of their flags is
+// read from `live`; its end ends the run, and a line that is not flags throws UsageError
+// naming the frame.
 void runReplay(const ReplayOptions& options, const std::vector<ScriptEvent>& script, const Assets& assets,
-               std::ostream& out);
+               std::ostream& out, std::istream* live = nullptr);
+
+// One line of live flags for the fighters of --live: a group of letters from LRJSB (left,
+// right, jump, shoot, bomb) or "-" for none per fighter, groups separated by one space.
+// Nothing when the line is not that.
+std::optional<std::vector<InputFlags>> parseLiveFlags(const std::string& line, size_t fighters);
