@@ -19,12 +19,14 @@ struct Tuning {
   bool powerups;        // goes out of its way for the power-up
   int hesitatePercent;  // chance, at each choice, of pausing instead
   int hesitateMin, hesitateMax;
+  double hesitateSlack;  // how much worse than the best plan a pause may be
   double deal, take;  // worth of a point of damage dealt, and taken
+  double race;        // worth of the share of the health left between the two
   double travel;      // worth of a frame nearer the goal
 };
 
-constexpr Tuning hardTuning{40, 3, true, true, true, true, 3, 4, 10, 10.0, 10.0, 0.5};
-constexpr Tuning easyTuning{24, 10, false, false, false, false, 12, 10, 30, 10.0, 10.0, 0.5};
+constexpr Tuning hardTuning{40, 3, true, true, true, true, 3, 4, 10, 4.0, 10.0, 10.0, 150.0, 0.5};
+constexpr Tuning easyTuning{24, 10, false, false, false, false, 12, 10, 30, 40.0, 10.0, 10.0, 0.0, 0.5};
 
 const Tuning& tuningOf(CpuStrength s) { return s == CpuStrength::Hard ? hardTuning : easyTuning; }
 
@@ -123,12 +125,13 @@ Landing landingOf(const NavGraph& nav, const Fighter& f) {
 }
 
 // Frames to the goal from a spot reached `elapsed` frames from now. The frames gone by
-// count in full on the way, and fade out as the foe comes in reach: there what counts is
-// what the look-ahead sees done to it, not how long the fighter spends in the air doing it.
+// count in full on the way, and fade to a tenth as the foe comes in reach: there what counts
+// is what the look-ahead sees done to it, not how long the fighter spends in the air doing
+// it, but sooner is still better than later.
 int reckon(int elapsed, int toGoal) {
   constexpr int inReach = goalBase + 40, fade = 40;
   const int over = std::clamp(toGoal - inReach, 0, fade);
-  return std::min(farCost + goalBase, toGoal + elapsed * over / fade);
+  return std::min(farCost + goalBase, toGoal + elapsed / 10 + elapsed * over * 9 / (10 * fade));
 }
 
 }  // namespace
@@ -221,7 +224,13 @@ bool CpuPlayer::study(const Match& match) {
 void CpuPlayer::observe(const Match& match) {
   const Fighter& foe = fighterOf(match, 1 - fighter_);
   const int dx = foe.rect.x - foeLastX_;
-  if (seenFoe_ && std::abs(dx) <= boostedSpeed) foeDir_ = sign(dx);
+  if (seenFoe_ && std::abs(dx) <= boostedSpeed) {
+    foeDir_ = sign(dx);
+    // Whether it keeps coming at this fighter: a slow average of its steps toward it.
+    const int toward = sign(fighterOf(match, fighter_).rect.x - foe.rect.x);
+    const double step = foeDir_ == 0 ? 0.5 : foeDir_ == toward ? 1.0 : 0.0;
+    foeApproach_ += (step - foeApproach_) / 20;
+  }
   foeLastX_ = foe.rect.x;
   seenFoe_ = true;
   const Fighter& me = fighterOf(match, fighter_);
@@ -306,6 +315,34 @@ int CpuPlayer::standingCost(const Fighter& f, const Plan& plan, int frame, const
   return reckon(frame + l.frames, field[size_t(l.node)]);
 }
 
+// The worth of the health both have at the end of a look-ahead against what they had: each
+// point dealt or taken, and the race, since trading blow for blow is good for whoever has
+// more to trade with. A foe brought down is the best there is, and being brought down the
+// worst.
+double CpuPlayer::healthWorth(int mine0, int foes0, int mine, int foes) const {
+  const Tuning& t = tuningOf(strength_);
+  if (mine <= 0) return -2000;
+  double worth = t.deal * (foes0 - foes) - t.take * (mine0 - mine);
+  if (foes <= 0) return worth + 500;
+  worth += t.race * (double(mine) / (mine + foes) - double(mine0) / (mine0 + foes0));
+  return worth;
+}
+
+// What the foe holds in the f-th frame of a look-ahead: a foe that keeps coming is taken to
+// come on, jumping after this fighter when it is higher; one that wanders to carry on a
+// little; and for hard, either fires whenever it is lined up and facing this fighter.
+InputFlags CpuPlayer::foeGuess(const Fighter& foe, const Fighter& me, int f, int bh) const {
+  InputFlags in;
+  if (foeApproach_ > 0.6) {
+    const int dx = me.rect.x - foe.rect.x;
+    in = held(dx > 1 ? 1 : dx < -1 ? -1 : 0, me.rect.y < foe.rect.y - fighterSize / 2);
+  } else if (f < 12) {
+    in = held(foeDir_, false);
+  }
+  if (tuningOf(strength_).foeShoots) in.shooting = linedUp(foe, me, bh) && facing(foe, me);
+  return in;
+}
+
 // Plays the plan out in a copy of the match against a guess of the foe, and scores it.
 double CpuPlayer::judge(const Match& match, const Plan& plan, int horizon) const {
   const Tuning& t = tuningOf(strength_);
@@ -325,9 +362,7 @@ double CpuPlayer::judge(const Match& match, const Plan& plan, int horizon) const
     InputFlags mine = plan.at(f);
     mine.throwing = f == plan.throwAt;
     mine.shooting = !mine.throwing && linedUp(me, foe, bh) && facing(me, foe);
-    InputFlags theirs;
-    if (f < 12) theirs = held(foeDir_, false);
-    if (t.foeShoots) theirs.shooting = linedUp(foe, me, bh) && facing(foe, me);
+    InputFlags theirs = foeGuess(foe, me, f, bh);
     const bool powerupThere = sim.powerup.rect.x == powerupBox.x;
     if (fighter_ == 0)
       step(sim, mine, theirs, kinds);
@@ -353,9 +388,10 @@ double CpuPlayer::judge(const Match& match, const Plan& plan, int horizon) const
   }
   const Fighter& me = fighterOf(sim, fighter_);
   const Fighter& foe = fighterOf(sim, 1 - fighter_);
-  double score = t.deal * (foeHealth0 - foe.health) - t.take * (myHealth0 - me.health);
-  if (iDied) return score - 2000 + lastFrame;
-  if (foeDied) return score + 500 + 3 * (horizon - lastFrame);
+  double score = healthWorth(myHealth0, foeHealth0, me.health, foe.health);
+  if (iDied) return score + lastFrame;
+  // A win the guess of the foe promises is no excuse for a plan that walks off the arena.
+  if (foeDied) return standingCost(me, plan, lastFrame + 1, attackField_) < 0 ? -1500 : score + 3 * (horizon - lastFrame);
   // The power-up's boosts: what the field promised for taking it, and as much against when
   // the foe takes it.
   const bool boost = match.powerup.kind != PowerupKind::Health;
@@ -415,7 +451,7 @@ bool CpuPlayer::wantsToBomb(const Match& match, const InputFlags& moving) {
   }
   if (std::abs(dx) > 240 || std::abs(dy) > 160) return false;
   // The burst against no burst, the same plan and the same guess of the foe either way.
-  auto play = [&](bool throwing, int& dealt, int& taken) {
+  auto play = [&](bool throwing) {
     Match sim = match;
     AssumedKind kinds;
     const int bh = bulletHeight(match);
@@ -425,23 +461,20 @@ bool CpuPlayer::wantsToBomb(const Match& match, const InputFlags& moving) {
       InputFlags mine = f == 0 ? moving : plan_.at(planFrame_ - 1 + f);
       mine.shooting = f > 0 && linedUp(a, b, bh) && facing(a, b);
       mine.throwing = throwing && f == 0;
-      InputFlags theirs;
-      if (f < 12) theirs = held(foeDir_, false);
-      theirs.shooting = linedUp(b, a, bh) && facing(b, a);
+      InputFlags theirs = foeGuess(b, a, f, bh);
       if (fighter_ == 0)
         step(sim, mine, theirs, kinds);
       else
         step(sim, theirs, mine, kinds);
       if (!alive(fighterOf(sim, 0)) || !alive(fighterOf(sim, 1))) break;
     }
-    dealt = foe.health - fighterOf(sim, 1 - fighter_).health;
-    taken = me.health - fighterOf(sim, fighter_).health;
+    return std::pair{fighterOf(sim, fighter_).health, fighterOf(sim, 1 - fighter_).health};
   };
-  int dealtWith = 0, takenWith = 0, dealtWithout = 0, takenWithout = 0;
-  play(true, dealtWith, takenWith);
-  if (dealtWith < explosionDamage) return false;
-  play(false, dealtWithout, takenWithout);
-  return (dealtWith - dealtWithout) - 2 * (takenWith - takenWithout) >= 3;
+  const auto [mineWith, foesWith] = play(true);
+  if (foe.health - foesWith < explosionDamage) return false;
+  const auto [mineWithout, foesWithout] = play(false);
+  return healthWorth(me.health, foe.health, mineWith, foesWith) -
+             healthWorth(me.health, foe.health, mineWithout, foesWithout) >= 10;
 }
 
 void CpuPlayer::replan(const Match& match) {
@@ -476,6 +509,15 @@ void CpuPlayer::replan(const Match& match) {
   }
   const int toward = foe.rect.x > me.rect.x ? 1 : -1;
   add({{toward, false, 1}, {0, false, ever}});
+  if (t.plannedBombs && me.bombCooldown == 0) {
+    // A bomb now: facing the foe, standing or jumping, or turning away from it.
+    add({{toward, false, 1}, {0, false, ever}});
+    candidates.back().throwAt = 0;
+    add({{toward, true, 1}, {0, false, ever}});
+    candidates.back().throwAt = 0;
+    add({{-toward, false, 1}, {0, false, ever}});
+    candidates.back().throwAt = 0;
+  }
   if (t.richPlans) {
     // Dodges: out and back.
     for (int d : {-1, 1})
@@ -509,12 +551,13 @@ void CpuPlayer::replan(const Match& match) {
     }
   }
 
-  double best = -1e18;
+  double best = -1e18, stillScore = -1e18;
   Plan chosen = candidates[0];
   for (size_t i = 0; i < candidates.size(); ++i) {
     const Plan& c = candidates[i];
     // A bomb is followed until it bursts.
     double score = judge(match, c, c.throwAt >= 0 ? std::max(t.horizon, c.throwAt + 80) : t.horizon);
+    if (i == 1) stillScore = score;
     // No jitter: turning round needs a reason.
     const InputFlags now = candidates[0].at(0), first = c.at(0);
     if ((now.left && first.right && !first.left) || (now.right && first.left && !first.right)) score -= 3;
@@ -522,6 +565,17 @@ void CpuPlayer::replan(const Match& match) {
       best = score;
       chosen = c;
     }
+  }
+  // Now and then it stops to think, where standing still a moment costs little: never in
+  // the air, and for hard never under fire.
+  if (random_.percent(t.hesitatePercent) && me.momentumY == groundMomentum && stillScore >= best - t.hesitateSlack) {
+    const int pause = random_.uniform(t.hesitateMin, t.hesitateMax);
+    plan_ = Plan{};
+    plan_.legs[0] = {0, false, pause};
+    planFrame_ = 0;
+    untilReplan_ = pause;
+    intent_ = "hesitate";
+    return;
   }
   plan_ = chosen;
   planFrame_ = 0;
@@ -540,21 +594,8 @@ InputFlags CpuPlayer::decide(const Match& match) {
     return {};
   }
   const Tuning& t = tuningOf(strength_);
-  if (hesitating_ > 0) {
-    --hesitating_;
-    InputFlags still;
-    if (strength_ == CpuStrength::Hard) still.shooting = wantsToShoot(match);
-    return still;
-  }
-  if (--untilReplan_ <= 0) {
-    if (random_.percent(t.hesitatePercent)) {
-      hesitating_ = random_.uniform(t.hesitateMin, t.hesitateMax);
-      intent_ = "hesitate";
-      untilReplan_ = 1;
-      return {};
-    }
-    replan(match);
-  }
+  (void)t;
+  if (--untilReplan_ <= 0) replan(match);
   const bool planned = planFrame_ == plan_.throwAt;
   InputFlags flags = plan_.at(planFrame_++);
   flags.shooting = wantsToShoot(match);

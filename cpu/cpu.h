@@ -81,6 +81,8 @@ class CpuPlayer {
   void makeFields(const Match& match);
   int standingCost(const Fighter& f, const Plan& plan, int frame, const std::vector<int>& field,
                    bool* touchesPowerup = nullptr) const;
+  double healthWorth(int mine0, int foes0, int mine, int foes) const;
+  InputFlags foeGuess(const Fighter& foe, const Fighter& me, int frame, int bulletH) const;
   bool wantsToShoot(const Match& match);
   bool wantsToBomb(const Match& match, const InputFlags& moving);
 
@@ -106,11 +108,11 @@ class CpuPlayer {
   Plan plan_;
   int planFrame_ = 0;   // frames of the plan already held
   int untilReplan_ = 0;
-  int hesitating_ = 0;  // frames left of doing nothing
   int frame_ = 0;
 
   // What it has seen of the foe, to guess what it holds.
   int foeLastX_ = 0, foeDir_ = 0;
+  double foeApproach_ = 0.5;
   bool seenFoe_ = false;
   // Its own stillness, to get going again after standing a while.
   int lastX_ = 0, lastY_ = 0, stillFor_ = 0;

@@ -115,6 +115,7 @@ struct RoundResult {
   int frame = 0;
   int hardFellOut = 0;
   std::vector<std::string> faults;
+  std::string replay;  // the round's own pebbleclash-replay arguments
 };
 
 struct Round {
@@ -136,10 +137,13 @@ RoundResult playRound(const Round& r, const std::shared_ptr<const Stage>& stage)
   PixelRect lastBox[fighterCount] = {m.player1.rect, m.player2.rect};
   bool stuckNoted[fighterCount] = {false, false};
   RoundResult result;
+  // Enough to play the round again: pebbleclash-replay --map M --cpu 1:A --cpu 2:B --seed S.
   auto name = [&](int f) {
-    return std::string(opponentName(who[f])) + " as fighter " + std::to_string(f + 1) + " on " + entry.name +
-           ", seed " + std::to_string(seed);
+    return std::string(opponentName(who[f])) + " as fighter " + std::to_string(f + 1) + " against " +
+           opponentName(who[1 - f]) + " on " + entry.name + " (" + result.replay + ")";
   };
+  result.replay = "--map " + std::to_string(r.map) + " --cpu 1:" + opponentName(who[0]) + " --cpu 2:" +
+                  opponentName(who[1]) + " --seed " + std::to_string(seed) + " --frames " + std::to_string(leagueRoundFrames);
   for (int frame = 1; frame <= leagueRoundFrames; ++frame) {
     step(m, in[0], in[1], draws);
     for (int f = 0; f < fighterCount; ++f) {
@@ -244,7 +248,7 @@ int runLeague(int rounds, const Assets& assets, std::ostream& out, int threads) 
                 "draws", "won", "mean win", "target", "");
   out << line;
   int faults = 0, hardFell = 0;
-  std::vector<std::string> faultLines;
+  std::vector<std::string> faultLines, missLines;
   for (int p = 0; p < pairingCount; ++p) {
     int n = 0, wins = 0, losses = 0, draws = 0, winFrames = 0;
     std::vector<int> winsByMap(stages.size(), 0), roundsByMap(stages.size(), 0);
@@ -264,6 +268,10 @@ int runLeague(int rounds, const Assets& assets, std::ostream& out, int threads) 
       }
       hardFell += r.hardFellOut;
       for (const std::string& f : r.faults) faultLines.push_back(f);
+      // Where every round should be won, the ones that were not, to play again alone.
+      if (pairings[p].target.leastWinPercent >= 100 && r.winner != 0)
+        missLines.push_back(std::string(opponentName(pairings[p].a)) + " did not beat " + opponentName(pairings[p].b) +
+                            ": " + r.replay);
       faults += int(r.faults.size()) - r.hardFellOut;
     }
     const Pairing& pr = pairings[p];
@@ -295,5 +303,6 @@ int runLeague(int rounds, const Assets& assets, std::ostream& out, int threads) 
   std::snprintf(line, sizeof line, "CPU fighters stuck for 5 s, or rounds that failed: %d\n", faults);
   out << line;
   for (const std::string& f : faultLines) out << "  " << f << '\n';
+  for (const std::string& m : missLines) out << "  " << m << '\n';
   return faults + hardFell;
 }
