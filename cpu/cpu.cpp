@@ -26,7 +26,7 @@ struct Tuning {
 };
 
 constexpr Tuning hardTuning{40, 3, true, true, true, true, 3, 4, 10, 4.0, 10.0, 10.0, 150.0, 0.5};
-constexpr Tuning easyTuning{24, 10, false, false, false, false, 12, 10, 30, 40.0, 10.0, 10.0, 0.0, 0.5};
+constexpr Tuning easyTuning{40, 10, false, false, false, false, 12, 10, 30, 40.0, 10.0, 10.0, 0.0, 0.5};
 
 const Tuning& tuningOf(CpuStrength s) { return s == CpuStrength::Hard ? hardTuning : easyTuning; }
 
@@ -177,6 +177,7 @@ CpuPlayer::Plan CpuPlayer::Plan::after(int frames) const {
     rest.legs[size_t(rest.count++)] = p;
   }
   rest.throwAt = throwAt >= frames0 ? throwAt - frames0 : -1;
+  rest.follow = follow;
   return rest;
 }
 
@@ -184,6 +185,74 @@ bool CpuPlayer::Plan::still() const {
   for (int i = 0; i < count; ++i)
     if (legs[size_t(i)].dir != 0 || legs[size_t(i)].jump) return false;
   return true;
+}
+
+// Whether anything may hurt it soon: a shot or a bomb in flight toward it, or the foe lined
+// up and facing it.
+bool CpuPlayer::underFire(const Match& match) const {
+  const Fighter& me = fighterOf(match, fighter_);
+  const Fighter& foe = fighterOf(match, 1 - fighter_);
+  const PixelRect near{me.rect.x - 120, me.rect.y - 60, 240 + fighterSize, 120 + fighterSize};
+  for (const Bullet& b : match.bulletGroup)
+    if (overlaps(b.rect, near) && b.facingRight == (b.rect.x < me.rect.x)) return true;
+  for (const Bomb& b : match.bombGroup)
+    if (overlaps(b.rect, near)) return true;
+  return alive(foe) && foeShoots() && linedUp(foe, me, bulletHeight(match)) && facing(foe, me);
+}
+
+// Hard expects the foe to fire when it can, unless it has not fired for a while: a foe that
+// never shoots is soon not dodged.
+bool CpuPlayer::foeShoots() const {
+  constexpr int forgetAfter = 5 * framesPerSecond;
+  return tuningOf(strength_).foeShoots && frame_ - lastFoeShot_ < forgetAfter;
+}
+
+// From each spot it stands on, the move that brings it nearest the goal, from the spot's
+// exact place: first a few steps to get there, then the move's keys until it lands. At the
+// goal, or where no move gets nearer, it stands.
+InputFlags CpuPlayer::followKeys(Follow& st, const Fighter& me, const std::vector<int>& field) const {
+  if (st.moving && st.frame < st.move.frames) {
+    const NavMove& m = st.move;
+    const int t = st.frame++;
+    return held(t < m.firstFrames ? m.first : m.then, m.jump && t == 0);
+  }
+  st.moving = false;
+  if (me.momentumY != groundMomentum) return {};
+  const int here = nav_->nodeUnder(me.rect);
+  if (here < 0) return {};
+  const NavNode& n = nav_->nodes[size_t(here)];
+  const int dx = n.x - me.rect.x;
+  if (std::abs(dx) > 1) return held(sign(dx), false);
+  const NavEdge* best = nullptr;
+  for (const NavEdge& e : n.out)
+    if (field[size_t(e.to)] < unreachable && (!best || e.frames + field[size_t(e.to)] < best->frames + field[size_t(best->to)]))
+      best = &e;
+  if (!best || best->frames + field[size_t(best->to)] > field[size_t(here)]) {
+    // A goal of its own: the power-up's jump, when that is what made it one.
+    if (&field == &goalField_ && !powerupGoal_.empty() && field[size_t(here)] == powerupGoal_[size_t(here)] &&
+        n.powerupFrames >= 0) {
+      st = {true, n.powerupMove, 0};
+      return followKeys(st, me, field);
+    }
+    return {};
+  }
+  st = {true, best->move, 0};
+  return followKeys(st, me, field);
+}
+
+// Whether riding the arena's moves would take it anywhere from where it is or lands.
+bool CpuPlayer::onTheWay(const Fighter& me) const {
+  const Landing land = landingOf(*nav_, me);
+  if (land.node < 0) return false;
+  const NavNode& n = nav_->nodes[size_t(land.node)];
+  for (const NavEdge& e : n.out)
+    if (e.frames + goalField_[size_t(e.to)] <= goalField_[size_t(land.node)]) return true;
+  return false;
+}
+
+InputFlags CpuPlayer::keysOf(const Plan& plan, int frame, Follow& state, const Fighter& me,
+                             const std::vector<int>& field) const {
+  return plan.follow ? followKeys(state, me, field) : plan.at(frame);
 }
 
 // The first frames of a new arena go to working it out, a few spots a frame, whether or not
@@ -232,6 +301,9 @@ void CpuPlayer::observe(const Match& match) {
     foeApproach_ += (step - foeApproach_) / 20;
   }
   foeLastX_ = foe.rect.x;
+  // A shot is seen leaving its pistol (its pistol cooling down again).
+  if (seenFoe_ && foe.pistolCooldown > foeLastCooldown_) lastFoeShot_ = frame_;
+  foeLastCooldown_ = foe.pistolCooldown;
   seenFoe_ = true;
   const Fighter& me = fighterOf(match, fighter_);
   if (me.rect.x == lastX_ && me.rect.y == lastY_) {
@@ -268,8 +340,10 @@ void CpuPlayer::makeFields(const Match& match) {
   const Fighter& foe = fighterOf(match, 1 - fighter_);
   std::vector<NavGoal> goals;
   jumpBombs_.clear();
+  bombSpots_.clear();
   bombsOnly_ = false;
   const Landing foeAt = landingOf(nav, foe);
+  foeNode_ = foeAt.node;
   if (foeAt.node >= 0 && alive(foe)) {
     const NavNode& target = nav.nodes[size_t(foeAt.node)];
     bombsOnly_ = true;
@@ -278,22 +352,26 @@ void CpuPlayer::makeFields(const Match& match) {
       const int far = std::max(0, std::abs(target.x - nav.nodes[size_t(s.node)].x) - 160) / 3;
       const int extra = s.kind == AttackKind::Level ? 0 : s.kind == AttackKind::JumpShot ? 12 : 30;
       if (s.kind == AttackKind::JumpBomb) jumpBombs_.push_back(s);
+      if (s.kind == AttackKind::Bomb) bombSpots_.push_back(s.node);
       goals.push_back({s.node, goalBase + far + extra});
     }
     goals.push_back({foeAt.node, goalBase + 60});
   }
   attackField_ = navField(nav, goals);
   worth_ = powerupWorth(match);
+  powerupGoal_.clear();
   if (worth_ <= 0) {
     goalField_ = attackField_;
     return;
   }
   const int frames = int(worth_ / tuningOf(strength_).travel);
+  powerupGoal_.assign(nav.nodes.size(), -1);
   for (size_t i = 0; i < nav.nodes.size(); ++i) {
     const NavNode& n = nav.nodes[i];
     if (n.powerupFrames < 0 || n.powerupLanding < 0) continue;
     const int after = std::min(attackField_[size_t(n.powerupLanding)], farCost + goalBase);
-    goals.push_back({int(i), std::max(0, reckon(n.powerupMove.frames, after) - frames)});
+    powerupGoal_[i] = std::max(0, reckon(n.powerupMove.frames, after) - frames);
+    goals.push_back({int(i), powerupGoal_[i]});
   }
   goalField_ = navField(nav, goals);
 }
@@ -339,7 +417,7 @@ InputFlags CpuPlayer::foeGuess(const Fighter& foe, const Fighter& me, int f, int
   } else if (f < 12) {
     in = held(foeDir_, false);
   }
-  if (tuningOf(strength_).foeShoots) in.shooting = linedUp(foe, me, bh) && facing(foe, me);
+  if (foeShoots()) in.shooting = linedUp(foe, me, bh) && facing(foe, me);
   return in;
 }
 
@@ -354,12 +432,13 @@ double CpuPlayer::judge(const Match& match, const Plan& plan, int horizon) const
   bool iDied = false, foeDied = false, moved = false;
   int took = -1;  // who took the power-up in the copy
   int lastFrame = horizon;
+  Follow follow = plan.follow && plan_.follow ? follow_ : Follow{};
   int settled = 0;  // the last frame it moved in: of two plans alike, the sooner
   PixelRect last = start;
   for (int f = 0; f < horizon; ++f) {
     const Fighter& me = fighterOf(sim, fighter_);
     const Fighter& foe = fighterOf(sim, 1 - fighter_);
-    InputFlags mine = plan.at(f);
+    InputFlags mine = keysOf(plan, f, follow, me, took >= 0 ? attackField_ : goalField_);
     mine.throwing = f == plan.throwAt;
     mine.shooting = !mine.throwing && linedUp(me, foe, bh) && facing(me, foe);
     InputFlags theirs = foeGuess(foe, me, f, bh);
@@ -385,10 +464,33 @@ double CpuPlayer::judge(const Match& match, const Plan& plan, int horizon) const
       lastFrame = f;
       break;
     }
+    // A bomb's look-ahead lasts only until the bombs have burst.
+    if (plan.throwAt >= 0 && f > plan.throwAt && f + 1 >= t.horizon && sim.bombGroup.empty()) {
+      horizon = f + 1;
+      break;
+    }
   }
   const Fighter& me = fighterOf(sim, fighter_);
   const Fighter& foe = fighterOf(sim, 1 - fighter_);
-  double score = healthWorth(myHealth0, foeHealth0, me.health, foe.health);
+  // Shots still flying at the end land where they are headed, as far as a look-ahead of
+  // this length can tell: a long shot counts as much as a short one.
+  int mineAfter = me.health, foesAfter = foe.health;
+  for (const Bullet& b : sim.bulletGroup) {
+    const Fighter* hit = nullptr;
+    int nearest = canvasW;
+    for (const Fighter* f : {&me, &foe}) {
+      if (!alive(*f) || b.rect.y + b.rect.h <= f->rect.y || b.rect.y >= f->rect.y + fighterSize) continue;
+      const int ahead = b.facingRight ? f->rect.x - b.rect.x : b.rect.x - (f->rect.x + fighterSize);
+      if (ahead < 0 || ahead >= nearest) continue;
+      const int x0 = b.facingRight ? b.rect.x : f->rect.x + fighterSize, x1 = b.facingRight ? f->rect.x : b.rect.x;
+      if (!clearLine(match.stage->solids, x0, x1, b.rect.y, b.rect.h)) continue;
+      nearest = ahead;
+      hit = f;
+    }
+    if (hit == &me) --mineAfter;
+    if (hit == &foe) --foesAfter;
+  }
+  double score = healthWorth(myHealth0, foeHealth0, std::max(mineAfter, 0), std::max(foesAfter, 0));
   if (iDied) return score + lastFrame;
   // A win the guess of the foe promises is no excuse for a plan that walks off the arena.
   if (foeDied) return standingCost(me, plan, lastFrame + 1, attackField_) < 0 ? -1500 : score + 3 * (horizon - lastFrame);
@@ -455,10 +557,11 @@ bool CpuPlayer::wantsToBomb(const Match& match, const InputFlags& moving) {
     Match sim = match;
     AssumedKind kinds;
     const int bh = bulletHeight(match);
+    Follow follow = follow_;
     for (int f = 0; f < 90; ++f) {
       const Fighter& a = fighterOf(sim, fighter_);
       const Fighter& b = fighterOf(sim, 1 - fighter_);
-      InputFlags mine = f == 0 ? moving : plan_.at(planFrame_ - 1 + f);
+      InputFlags mine = f == 0 ? moving : keysOf(plan_, planFrame_ - 1 + f, follow, a, goalField_);
       mine.shooting = f > 0 && linedUp(a, b, bh) && facing(a, b);
       mine.throwing = throwing && f == 0;
       InputFlags theirs = foeGuess(b, a, f, bh);
@@ -484,6 +587,19 @@ void CpuPlayer::replan(const Match& match) {
   makeFields(match);
   startCost_ = standingCost(me, Plan{}, 0, goalField_);
 
+  const bool threatened = underFire(match);
+  // Far from the foe and out of harm's way it travels on the arena's own moves, which never
+  // waver; the look-ahead is for the fight.
+  const bool near = std::abs(foe.rect.x - me.rect.x) < 8 * tileSize && std::abs(foe.rect.y - me.rect.y) < 5 * tileSize;
+  if (!threatened && !near && startCost_ > goalBase + 60 && onTheWay(me)) {
+    if (!plan_.follow) follow_ = {};
+    plan_ = Plan{};
+    plan_.follow = true;
+    planFrame_ = 0;
+    untilReplan_ = t.replanEvery;
+    intent_ = "travel";
+    return;
+  }
   std::vector<Plan> candidates;
   // What it was doing, carried on: kept unless something else is clearly better.
   candidates.push_back(plan_.after(planFrame_));
@@ -494,12 +610,18 @@ void CpuPlayer::replan(const Match& match) {
     candidates.push_back(p);
   };
   constexpr int ever = 1 << 20;
+  // Riding the arena's moves toward the goal.
+  if (!plan_.follow) {
+    candidates.push_back(Plan{});
+    candidates.back().follow = true;
+  }
   // Standing, jumping, and walking or jumping either way for a while: walks that stop
   // where they should, not past it.
+  const size_t stillAt = candidates.size();
   add({{0, false, ever}});
   add({{0, true, ever}});
   for (int d : {-1, 1}) {
-    static constexpr int walksHard[] = {6, 12, 20, 30}, walksEasy[] = {12}, jumps[] = {10, 20};
+    static constexpr int walksHard[] = {8, 20}, walksEasy[] = {12}, jumps[] = {12};
     for (int k : t.richPlans ? std::span<const int>(walksHard) : std::span<const int>(walksEasy))
       add({{d, false, k}, {0, false, ever}});
     add({{d, false, ever}});
@@ -509,7 +631,10 @@ void CpuPlayer::replan(const Match& match) {
   }
   const int toward = foe.rect.x > me.rect.x ? 1 : -1;
   add({{toward, false, 1}, {0, false, ever}});
-  if (t.plannedBombs && me.bombCooldown == 0) {
+  const int standsOn = me.momentumY == groundMomentum ? nav_->nodeUnder(me.rect) : -1;
+  const bool bombSpot = standsOn >= 0 && std::binary_search(bombSpots_.begin(), bombSpots_.end(), standsOn);
+  if (t.plannedBombs && me.bombCooldown == 0 &&
+      (bombSpot || (std::abs(foe.rect.x - me.rect.x) < 200 && std::abs(foe.rect.y - me.rect.y) < 120))) {
     // A bomb now: facing the foe, standing or jumping, or turning away from it.
     add({{toward, false, 1}, {0, false, ever}});
     candidates.back().throwAt = 0;
@@ -518,7 +643,7 @@ void CpuPlayer::replan(const Match& match) {
     add({{-toward, false, 1}, {0, false, ever}});
     candidates.back().throwAt = 0;
   }
-  if (t.richPlans) {
+  if (t.richPlans && threatened) {
     // Dodges: out and back.
     for (int d : {-1, 1})
       for (bool j : {false, true}) add({{d, j, 10}, {-d, false, ever}});
@@ -544,10 +669,31 @@ void CpuPlayer::replan(const Match& match) {
     for (size_t i = 0; i < std::min<size_t>(moves.size(), t.richPlans ? 3 : 1); ++i) addMove(n, moves[i].second->move);
     if (worth_ > 0 && n.powerupFrames >= 0) addMove(n, n.powerupMove);
     // A bomb thrown from a jump, from a spot on this ledge near enough to walk to first.
+    int jumpBombs = 0;
     for (const AttackSpot& s : jumpBombs_) {
       const NavNode& from = nav_->nodes[size_t(s.node)];
       const int walk = std::abs(from.x - land.x) / me.speed;
-      if (from.y == n.y && walk <= 24 && me.bombCooldown <= land.air + walk + s.release) addMove(from, s.jump, s.release);
+      if (from.y == n.y && walk <= 24 && me.bombCooldown <= land.air + walk + s.release && jumpBombs++ < 2)
+        addMove(from, s.jump, s.release);
+    }
+    // A bomb thrown standing, from a spot's exact place and facing the way it must: walked
+    // to from the right side, or just past it and back a step.
+    int standingBombs = 0;
+    for (const AttackSpot& s : spots_.count(foeNode_) ? spots_.at(foeNode_) : std::vector<AttackSpot>{}) {
+      if (s.kind != AttackKind::Bomb) continue;
+      const NavNode& from = nav_->nodes[size_t(s.node)];
+      const int face = s.faceRight ? 1 : -1, walk = std::abs(from.x - land.x) / me.speed;
+      if (from.y != n.y || walk > 24 || me.bombCooldown > land.air + walk + 1 || standingBombs++ >= 2) continue;
+      const Leg wait{0, false, land.air}, stop{0, false, ever};
+      const int dx = from.x - land.x;
+      if (sign(dx) == face || dx == 0) {
+        add({wait, {face, false, std::max(1, std::abs(dx) / me.speed)}, stop});
+      } else {
+        const int past = std::abs(dx) / me.speed + 1;
+        add({wait, {-face, false, past}, {face, false, 1}, stop});
+      }
+      const Plan& p = candidates.back();
+      candidates.back().throwAt = p.legs[0].frames + p.legs[1].frames + (p.count == 4 ? p.legs[2].frames : 0) - 1;
     }
   }
 
@@ -556,11 +702,11 @@ void CpuPlayer::replan(const Match& match) {
   for (size_t i = 0; i < candidates.size(); ++i) {
     const Plan& c = candidates[i];
     // A bomb is followed until it bursts.
-    double score = judge(match, c, c.throwAt >= 0 ? std::max(t.horizon, c.throwAt + 80) : t.horizon);
-    if (i == 1) stillScore = score;
+    double score = judge(match, c, c.throwAt >= 0 ? std::max(t.horizon, c.throwAt + 160) : t.horizon);
+    if (i == stillAt) stillScore = score;
     // No jitter: turning round needs a reason.
     const InputFlags now = candidates[0].at(0), first = c.at(0);
-    if ((now.left && first.right && !first.left) || (now.right && first.left && !first.right)) score -= 3;
+    if ((now.left && first.right && !first.left) || (now.right && first.left && !first.right)) score -= threatened ? 3 : 12;
     if (score > best) {
       best = score;
       chosen = c;
@@ -577,6 +723,7 @@ void CpuPlayer::replan(const Match& match) {
     intent_ = "hesitate";
     return;
   }
+  if (!(chosen.follow && plan_.follow)) follow_ = {};
   plan_ = chosen;
   planFrame_ = 0;
   untilReplan_ = t.replanEvery;
@@ -595,11 +742,23 @@ InputFlags CpuPlayer::decide(const Match& match) {
   }
   const Tuning& t = tuningOf(strength_);
   (void)t;
-  if (--untilReplan_ <= 0) replan(match);
+  // The costly legs take turns, so that no frame pays for all of them: working out where
+  // the foe can be hurt from when it reaches a new spot, choosing a plan, and asking whether
+  // a bomb now would pay.
+  bool busy = false;
+  if (--untilReplan_ <= 0) {
+    const Landing foeAt = landingOf(*nav_, foe);
+    if (foeAt.node >= 0 && !spots_.count(foeAt.node) && untilReplan_ == 0) {
+      spotsAt(match, foeAt.node);
+    } else {
+      replan(match);
+    }
+    busy = true;
+  }
   const bool planned = planFrame_ == plan_.throwAt;
-  InputFlags flags = plan_.at(planFrame_++);
+  InputFlags flags = keysOf(plan_, planFrame_++, follow_, me, goalField_);
   flags.shooting = wantsToShoot(match);
-  flags.throwing = planned || wantsToBomb(match, flags);
+  flags.throwing = planned || (!busy && wantsToBomb(match, flags));
   if (flags.throwing) flags.shooting = false;
   return flags;
 }

@@ -64,13 +64,24 @@ class CpuPlayer {
   struct Plan {
     std::array<Leg, 5> legs{};
     int count = 1;
-    int throwAt = -1;  // the frame to throw a bomb in, if any
+    int throwAt = -1;     // the frame to throw a bomb in, if any
+    bool follow = false;  // no keys of its own: rides the arena's moves toward the goal
     InputFlags at(int frame) const;
     // What is left of it once `frames` of it were held.
     Plan after(int frames) const;
     int lastDir() const { return legs[size_t(count - 1)].dir; }
     bool still() const;
   };
+
+  // Riding the arena's moves: the move under way and how far into it.
+  struct Follow {
+    bool moving = false;
+    NavMove move;
+    int frame = 0;
+  };
+  InputFlags followKeys(Follow& state, const Fighter& me, const std::vector<int>& field) const;
+  bool onTheWay(const Fighter& me) const;
+  InputFlags keysOf(const Plan& plan, int frame, Follow& state, const Fighter& me, const std::vector<int>& field) const;
 
   bool study(const Match& match);
   void observe(const Match& match);
@@ -83,6 +94,8 @@ class CpuPlayer {
                    bool* touchesPowerup = nullptr) const;
   double healthWorth(int mine0, int foes0, int mine, int foes) const;
   InputFlags foeGuess(const Fighter& foe, const Fighter& me, int frame, int bulletH) const;
+  bool underFire(const Match& match) const;
+  bool foeShoots() const;
   bool wantsToShoot(const Match& match);
   bool wantsToBomb(const Match& match, const InputFlags& moving);
 
@@ -98,21 +111,26 @@ class CpuPlayer {
   // Frames from every spot to the foe's spots, and the same with the power-up among the
   // goals when it is worth `worth_` points.
   std::vector<int> attackField_, goalField_;
+  std::vector<int> powerupGoal_;  // each spot's cost as a goal for the power-up's jump, or -1
   double worth_ = 0;
   // Where the foe can be hurt from, by the spot it stands on, worked out as it gets there.
   mutable std::map<int, std::vector<AttackSpot>> spots_;
   mutable std::vector<AttackSpot> jumpBombs_;  // those of the foe's spot that need a jump
-  bool bombsOnly_ = false;                     // nothing but a bomb reaches the foe there
+  std::vector<int> bombSpots_;                 // and those a bomb thrown standing reaches it from
+  bool bombsOnly_ = false;
+  int foeNode_ = -1;                           // the spot the foe stands on, or lands on                     // nothing but a bomb reaches the foe there
   int startCost_ = 0;                          // frames to the goal from where it is now
 
   Plan plan_;
   int planFrame_ = 0;   // frames of the plan already held
+  Follow follow_;
   int untilReplan_ = 0;
   int frame_ = 0;
 
   // What it has seen of the foe, to guess what it holds.
   int foeLastX_ = 0, foeDir_ = 0;
   double foeApproach_ = 0.5;
+  int foeLastCooldown_ = 0, lastFoeShot_ = 0;
   bool seenFoe_ = false;
   // Its own stillness, to get going again after standing a while.
   int lastX_ = 0, lastY_ = 0, stillFor_ = 0;

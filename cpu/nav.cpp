@@ -216,6 +216,21 @@ bool bombCatches(const NavGraph& g, const PixelRect& from, const PixelRect& targ
   return false;
 }
 
+// Whether a bomb thrown from `from` could be anywhere near `target`'s height while it is
+// over it, by the smooth arc the truncated one follows within a pixel a frame: most throws
+// of a jump fail this, and need no flight flown.
+bool mayReach(const NavGraph& g, const PixelRect& from, const PixelRect& target, bool right) {
+  const int near = right ? target.x - (from.x + fighterSize) - 7 : from.x - 7 - (target.x + fighterSize);
+  const double t0 = std::max(0, near) / double(baseSpeed), t1 = t0 + (fighterSize + 14) / double(baseSpeed);
+  double low = 1e9, high = -1e9;  // the bomb's y over that stretch
+  for (double t : {t0, t1, std::clamp(-bombThrowMomentum / g.gravity, t0, t1)}) {
+    const double y = from.y + bombThrowMomentum * t + g.gravity * t * t / 2;
+    low = std::min(low, y - t);
+    high = std::max(high, y + t);
+  }
+  return high > target.y - 40 && low < target.y + fighterSize + 20;
+}
+
 // The boxes of a jump from a spot, frame by frame, until it lands; and the way it faces.
 std::vector<PixelRect> jumpPath(const NavGraph& g, const NavNode& n, const NavMove& m,
                                 std::vector<bool>* facing = nullptr) {
@@ -277,7 +292,7 @@ std::vector<AttackSpot> attackSpots(const NavGraph& g, int target, const AttackS
       m.frames = int(path.size());
       int release = -1;
       for (size_t k = 0; k < path.size() && release < 0; ++k)
-        if (facing[k] == (toward > 0) && bombCatches(g, path[k], to, toward > 0, sizes, [&](int after) -> const PixelRect& {
+        if (facing[k] == (toward > 0) && mayReach(g, path[k], to, toward > 0) && bombCatches(g, path[k], to, toward > 0, sizes, [&](int after) -> const PixelRect& {
               return path[std::min(path.size() - 1, k + size_t(after) + 1)];
             }))
           release = int(k);
