@@ -20,13 +20,14 @@ struct Tuning {
   int hesitatePercent;  // chance, at each choice, of pausing instead
   int hesitateMin, hesitateMax;
   double hesitateSlack;  // how much worse than the best plan a pause may be
+  int holdTurn;          // frames a way it turned to is held at least
   double deal, take;  // worth of a point of damage dealt, and taken
   double race;        // worth of the share of the health left between the two
   double travel;      // worth of a frame nearer the goal
 };
 
-constexpr Tuning hardTuning{40, 3, true, true, true, true, 3, 4, 10, 4.0, 10.0, 10.0, 150.0, 0.5};
-constexpr Tuning easyTuning{40, 10, false, false, false, false, 12, 10, 30, 40.0, 10.0, 10.0, 0.0, 0.5};
+constexpr Tuning hardTuning{40, 3, true, true, true, true, 3, 4, 10, 4.0, 8, 10.0, 10.0, 150.0, 0.5};
+constexpr Tuning easyTuning{40, 10, false, false, false, false, 12, 10, 30, 40.0, 12, 10.0, 10.0, 0.0, 0.5};
 
 const Tuning& tuningOf(CpuStrength s) { return s == CpuStrength::Hard ? hardTuning : easyTuning; }
 
@@ -187,17 +188,19 @@ bool CpuPlayer::Plan::still() const {
   return true;
 }
 
-// Whether anything may hurt it soon: a shot or a bomb in flight toward it, or the foe lined
-// up and facing it.
-bool CpuPlayer::underFire(const Match& match) const {
+// What may hurt it soon: shots (a bullet in flight toward it, or the foe lined up and facing
+// it), which only a jump gets out of the way of, and bombs, which running away does too.
+CpuPlayer::Threat CpuPlayer::threatOf(const Match& match) const {
   const Fighter& me = fighterOf(match, fighter_);
   const Fighter& foe = fighterOf(match, 1 - fighter_);
   const PixelRect near{me.rect.x - 120, me.rect.y - 60, 240 + fighterSize, 120 + fighterSize};
+  Threat threat;
   for (const Bullet& b : match.bulletGroup)
-    if (overlaps(b.rect, near) && b.facingRight == (b.rect.x < me.rect.x)) return true;
+    if (overlaps(b.rect, near) && b.facingRight == (b.rect.x < me.rect.x)) threat.shots = true;
   for (const Bomb& b : match.bombGroup)
-    if (overlaps(b.rect, near)) return true;
-  return alive(foe) && foeShoots() && linedUp(foe, me, bulletHeight(match)) && facing(foe, me);
+    if (overlaps(b.rect, near)) threat.bombs = true;
+  if (alive(foe) && foeShoots() && linedUp(foe, me, bulletHeight(match)) && facing(foe, me)) threat.shots = true;
+  return threat;
 }
 
 // Hard expects the foe to fire when it can, unless it has not fired for a while: a foe that
@@ -238,6 +241,20 @@ InputFlags CpuPlayer::followKeys(Follow& st, const Fighter& me, const std::vecto
   }
   st = {true, best->move, 0};
   return followKeys(st, me, field);
+}
+
+// The way a plan first walks in its first frames, 0 if it does not.
+int CpuPlayer::firstDir(const Plan& plan, const Fighter& me) const {
+  if (plan.follow) {
+    Follow st = follow_;
+    const InputFlags in = followKeys(st, me, goalField_);
+    return in.left == in.right ? 0 : in.right ? 1 : -1;
+  }
+  for (int f = 0; f < 8; ++f) {
+    const InputFlags in = plan.at(f);
+    if (in.left != in.right) return in.right ? 1 : -1;
+  }
+  return 0;
 }
 
 // Whether riding the arena's moves would take it anywhere from where it is or lands.
@@ -587,7 +604,8 @@ void CpuPlayer::replan(const Match& match) {
   makeFields(match);
   startCost_ = standingCost(me, Plan{}, 0, goalField_);
 
-  const bool threatened = underFire(match);
+  const Threat threat = threatOf(match);
+  const bool threatened = threat.shots || threat.bombs;
   // Far from the foe and out of harm's way it travels on the arena's own moves, which never
   // waver; the look-ahead is for the fight.
   const bool near = std::abs(foe.rect.x - me.rect.x) < 8 * tileSize && std::abs(foe.rect.y - me.rect.y) < 5 * tileSize;
@@ -643,10 +661,12 @@ void CpuPlayer::replan(const Match& match) {
     add({{-toward, false, 1}, {0, false, ever}});
     candidates.back().throwAt = 0;
   }
-  if (t.richPlans && threatened) {
-    // Dodges: out and back.
-    for (int d : {-1, 1})
-      for (bool j : {false, true}) add({{d, j, 10}, {-d, false, ever}});
+  if (t.richPlans) {
+    // Dodges, out and back: jumping over shots, running from bombs.
+    for (int d : {-1, 1}) {
+      if (threat.shots) add({{d, true, 10}, {-d, false, ever}});
+      if (threat.bombs) add({{d, false, 10}, {-d, false, ever}});
+    }
   }
   // The arena's own moves from the spot it stands on, or is about to land on, toward the
   // goal: the best few.
@@ -704,9 +724,12 @@ void CpuPlayer::replan(const Match& match) {
     // A bomb is followed until it bursts.
     double score = judge(match, c, c.throwAt >= 0 ? std::max(t.horizon, c.throwAt + 160) : t.horizon);
     if (i == stillAt) stillScore = score;
-    // No jitter: turning round needs a reason.
-    const InputFlags now = candidates[0].at(0), first = c.at(0);
-    if ((now.left && first.right && !first.left) || (now.right && first.left && !first.right)) score -= threatened ? 3 : 12;
+    // No jitter: turning round soon after walking the other way needs a reason, and right
+    // after turning it is not done at all, bombs aside.
+    if (frame_ - lastDirFrame_ < 30 && firstDir(c, me) == -lastDir_) {
+      if (frame_ - turnedAt_ < (threat.bombs ? t.holdTurn / 2 : t.holdTurn)) continue;
+      score -= threat.bombs ? 3 : 12;
+    }
     if (score > best) {
       best = score;
       chosen = c;
@@ -726,7 +749,8 @@ void CpuPlayer::replan(const Match& match) {
   if (!(chosen.follow && plan_.follow)) follow_ = {};
   plan_ = chosen;
   planFrame_ = 0;
-  untilReplan_ = t.replanEvery;
+  // A new plan is held a while before the next choice, unless something is coming at it.
+  untilReplan_ = threatened ? t.replanEvery : 2 * t.replanEvery;
   intent_ = "fight";
 }
 
@@ -741,7 +765,6 @@ InputFlags CpuPlayer::decide(const Match& match) {
     return {};
   }
   const Tuning& t = tuningOf(strength_);
-  (void)t;
   // The costly legs take turns, so that no frame pays for all of them: working out where
   // the foe can be hurt from when it reaches a new spot, choosing a plan, and asking whether
   // a bomb now would pay.
@@ -757,6 +780,18 @@ InputFlags CpuPlayer::decide(const Match& match) {
   }
   const bool planned = planFrame_ == plan_.throwAt;
   InputFlags flags = keysOf(plan_, planFrame_++, follow_, me, goalField_);
+  // Riding the arena's moves turns round as the goal moves; not right after turning.
+  const int dir = flags.left == flags.right ? 0 : flags.right ? 1 : -1;
+  if (plan_.follow && dir == -lastDir_ && dir != 0 && frame_ - turnedAt_ < t.holdTurn) {
+    flags.left = flags.right = false;
+    follow_ = {};
+  }
+  if (flags.left != flags.right) {
+    const int dir = flags.right ? 1 : -1;
+    if (dir != lastDir_) turnedAt_ = frame_;
+    lastDir_ = dir;
+    lastDirFrame_ = frame_;
+  }
   flags.shooting = wantsToShoot(match);
   flags.throwing = planned || (!busy && wantsToBomb(match, flags));
   if (flags.throwing) flags.shooting = false;

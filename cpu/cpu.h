@@ -81,6 +81,7 @@ class CpuPlayer {
   };
   InputFlags followKeys(Follow& state, const Fighter& me, const std::vector<int>& field) const;
   bool onTheWay(const Fighter& me) const;
+  int firstDir(const Plan& plan, const Fighter& me) const;
   InputFlags keysOf(const Plan& plan, int frame, Follow& state, const Fighter& me, const std::vector<int>& field) const;
 
   bool study(const Match& match);
@@ -94,7 +95,10 @@ class CpuPlayer {
                    bool* touchesPowerup = nullptr) const;
   double healthWorth(int mine0, int foes0, int mine, int foes) const;
   InputFlags foeGuess(const Fighter& foe, const Fighter& me, int frame, int bulletH) const;
-  bool underFire(const Match& match) const;
+  struct Threat {
+    bool shots = false, bombs = false;
+  };
+  Threat threatOf(const Match& match) const;
   bool foeShoots() const;
   bool wantsToShoot(const Match& match);
   bool wantsToBomb(const Match& match, const InputFlags& moving);
@@ -124,6 +128,8 @@ class CpuPlayer {
   Plan plan_;
   int planFrame_ = 0;   // frames of the plan already held
   Follow follow_;
+  int lastDir_ = 0, lastDirFrame_ = -1000;  // the way it last walked, and when
+  int turnedAt_ = -1000;                     // when it last turned round
   int untilReplan_ = 0;
   int frame_ = 0;
 
