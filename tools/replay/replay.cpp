@@ -179,8 +179,10 @@ Event eventOf(const ScriptEvent& e) {
 ReplayOptions parseArguments(const std::vector<std::string>& args) {
   ReplayOptions o;
   bool haveScript = false;
+  bool matchOptions = false;  // anything but --assets and --league
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (a != "--assets" && a != "--league") matchOptions = true;
     auto value = [&]() -> const std::string& {
       if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
       return args[++i];
@@ -273,9 +275,7 @@ ReplayOptions parseArguments(const std::vector<std::string>& args) {
   if (!o.live.empty() && o.quiet) throw UsageError("--quiet prints only the last frame, so it cannot go with --live");
   if (o.screen != ReplayScreen::Match && (!o.live.empty() || !o.cpus.empty()))
     throw UsageError("--cpu and --live play a match, not the " + std::string(o.screen == ReplayScreen::Title ? "title" : "menu"));
-  if (o.league > 0 && (!o.live.empty() || !o.cpus.empty() || o.seed || haveScript || o.screen != ReplayScreen::Match ||
-                       !o.snapshots.empty() || o.framesGiven || o.drawsGiven))
-    throw UsageError("--league plays its own rounds: only --assets goes with it");
+  if (o.league > 0 && matchOptions) throw UsageError("--league plays its own rounds: only --assets goes with it");
   // The title and the menu are one still frame: frame 1 is the only one there is.
   const int lastFrame = o.screen == ReplayScreen::Match ? o.frames : 1;
   for (const auto& [f, file] : o.snapshots)
