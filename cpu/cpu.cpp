@@ -508,9 +508,12 @@ double CpuPlayer::judge(const Match& match, const Plan& plan, int horizon) const
     if (hit == &foe) --foesAfter;
   }
   double score = healthWorth(myHealth0, foeHealth0, std::max(mineAfter, 0), std::max(foesAfter, 0));
-  if (iDied) return score + lastFrame;
+  // Falling out is worse than anything the foe can do: even a fighter about to be shot down
+  // does not walk off the arena.
+  constexpr double fallingOut = -3000;
+  if (iDied) return me.rect.y > canvasH ? fallingOut : score + lastFrame;
   // A win the guess of the foe promises is no excuse for a plan that walks off the arena.
-  if (foeDied) return standingCost(me, plan, lastFrame + 1, attackField_) < 0 ? -1500 : score + 3 * (horizon - lastFrame);
+  if (foeDied) return standingCost(me, plan, lastFrame + 1, attackField_) < 0 ? fallingOut : score + 3 * (horizon - lastFrame);
   // The power-up's boosts: what the field promised for taking it, and as much against when
   // the foe takes it.
   const bool boost = match.powerup.kind != PowerupKind::Health;
@@ -525,7 +528,7 @@ double CpuPlayer::judge(const Match& match, const Plan& plan, int horizon) const
     if (boost) score += worth_;
     cost = standingCost(me, plan, horizon, attackField_);
   }
-  if (cost < 0) return score - 1500;
+  if (cost < 0) return fallingOut;
   // Where only bombs reach the foe, the way back to a throwing spot costs nothing while the
   // next bomb is not ready anyway.
   // A burst that caught it leaves the fighter no worse placed than before, as far as
@@ -609,7 +612,10 @@ void CpuPlayer::replan(const Match& match) {
   // Far from the foe and out of harm's way it travels on the arena's own moves, which never
   // waver; the look-ahead is for the fight.
   const bool near = std::abs(foe.rect.x - me.rect.x) < 8 * tileSize && std::abs(foe.rect.y - me.rect.y) < 5 * tileSize;
-  if (!threatened && !near && startCost_ > goalBase + 60 && onTheWay(me)) {
+  // Once on its way it carries on until the goal is in reach, so that it does not swing
+  // between the two near the line.
+  const int farEnough = goalBase + (plan_.follow ? 40 : 60);
+  if (!threatened && !near && startCost_ > farEnough && onTheWay(me)) {
     if (!plan_.follow) follow_ = {};
     plan_ = Plan{};
     plan_.follow = true;
@@ -727,7 +733,7 @@ void CpuPlayer::replan(const Match& match) {
     // No jitter: turning round soon after walking the other way needs a reason, and right
     // after turning it is not done at all, bombs aside.
     if (frame_ - lastDirFrame_ < 30 && firstDir(c, me) == -lastDir_) {
-      if (frame_ - turnedAt_ < (threat.bombs ? t.holdTurn / 2 : t.holdTurn)) continue;
+      if (frame_ - turnedAt_ < t.holdTurn) continue;
       score -= threat.bombs ? 3 : 12;
     }
     if (score > best) {
