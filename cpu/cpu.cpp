@@ -12,7 +12,7 @@ namespace {
 // How each strength plays. Everything else is the same code.
 struct Tuning {
   int horizon;          // frames each candidate plan is played out in a copy of the match
-  int replanEvery;      // frames a chosen plan is held before choosing again
+  int replanEvery;      // frames between choices of plan under fire; twice that otherwise
   bool richPlans;       // more candidates: walks and jumps of several lengths, dodges, the best few moves
   bool foeShoots;       // expects the foe to fire when lined up, and so dodges
   bool plannedBombs;    // throws only when a copy says the burst catches the foe
@@ -31,12 +31,14 @@ constexpr Tuning easyTuning{40, 10, false, false, false, false, 12, 10, 30, 40.0
 
 const Tuning& tuningOf(CpuStrength s) { return s == CpuStrength::Hard ? hardTuning : easyTuning; }
 
-// Frames of the arena worked out per frame of studying.
+// Spots of the arena worked out per frame of studying it.
 constexpr int spotsPerFrame = 12;
 // Every goal's cost starts here, so that a power-up worth more than its distance can
 // still sit below the foe's spots.
 constexpr int goalBase = 200;
 constexpr int farCost = 600;
+// What a boost the foe takes is worth to it, as this fighter sees it.
+constexpr double foesBoost = 30;
 
 // The power-up draws of the copies: the CPU cannot know the next kind, so it assumes one.
 struct AssumedKind : RandomSource {
@@ -78,8 +80,8 @@ int sign(int v) { return (v > 0) - (v < 0); }
 
 InputFlags held(int dir, bool jump) { return {dir > 0, dir < 0, jump, false, false}; }
 
-// Where a fighter comes to stand if it lets go (or keeps walking `dir`): its spot and the
-// frames until it gets there, or no spot when it falls out or lands on none.
+// Where a fighter comes to stand, holding the keys it is given: its spot and the frames until
+// it gets there, or no spot when it falls out or lands on none.
 struct Landing {
   int node = -1;
   int frames = 0;  // until it stands on the spot, its last steps sideways included
@@ -180,12 +182,6 @@ CpuPlayer::Plan CpuPlayer::Plan::after(int frames) const {
   rest.throwAt = throwAt >= frames0 ? throwAt - frames0 : -1;
   rest.follow = follow;
   return rest;
-}
-
-bool CpuPlayer::Plan::still() const {
-  for (int i = 0; i < count; ++i)
-    if (legs[size_t(i)].dir != 0 || legs[size_t(i)].jump) return false;
-  return true;
 }
 
 // What may hurt it soon: shots (a bullet in flight toward it, or the foe lined up and facing
@@ -297,11 +293,6 @@ bool CpuPlayer::study(const Match& match) {
   if (builder_ && builder_->advance(spotsPerFrame)) {
     nav_ = builder_->graph();
     keepNavGraph(nav_);
-    builder_.reset();
-  }
-  if (studyFrames_ == 0 && builder_) {  // cannot happen: the frames were counted from the spots
-    builder_->advance(1 << 20);
-    nav_ = builder_->graph();
     builder_.reset();
   }
   return false;
@@ -518,7 +509,7 @@ double CpuPlayer::judge(const Match& match, const Plan& plan, int horizon) const
   // the foe takes it.
   const bool boost = match.powerup.kind != PowerupKind::Health;
   if (took == fighter_ && boost) score += worth_;
-  if (took == 1 - fighter_ && boost) score -= 30;
+  if (took == 1 - fighter_ && boost) score -= foesBoost;
   // Carried on to where it stands again, which may take the power-up on the way.
   bool touches = false;
   int cost = standingCost(me, plan, horizon, took >= 0 ? attackField_ : goalField_,
@@ -530,9 +521,8 @@ double CpuPlayer::judge(const Match& match, const Plan& plan, int horizon) const
   }
   if (cost < 0) return fallingOut;
   // Where only bombs reach the foe, the way back to a throwing spot costs nothing while the
-  // next bomb is not ready anyway.
-  // A burst that caught it leaves the fighter no worse placed than before, as far as
-  // this look-ahead can tell: throwing from a jump carries it off, and that is the way.
+  // next bomb is not ready anyway, and a burst that caught the foe leaves the fighter no
+  // worse placed than before: throwing from a jump carries it off, and that is the way.
   if (bombsOnly_) {
     cost -= std::min(std::max(0, cost - goalBase), me.bombCooldown);
     if (foeHealth0 - foe.health >= explosionDamage) cost = std::min(cost, startCost_);
@@ -621,7 +611,6 @@ void CpuPlayer::replan(const Match& match) {
     plan_.follow = true;
     planFrame_ = 0;
     untilReplan_ = t.replanEvery;
-    intent_ = "travel";
     return;
   }
   std::vector<Plan> candidates;
@@ -749,7 +738,6 @@ void CpuPlayer::replan(const Match& match) {
     plan_.legs[0] = {0, false, pause};
     planFrame_ = 0;
     untilReplan_ = pause;
-    intent_ = "hesitate";
     return;
   }
   if (!(chosen.follow && plan_.follow)) follow_ = {};
@@ -757,7 +745,6 @@ void CpuPlayer::replan(const Match& match) {
   planFrame_ = 0;
   // A new plan is held a while before the next choice, unless something is coming at it.
   untilReplan_ = threatened ? t.replanEvery : 2 * t.replanEvery;
-  intent_ = "fight";
 }
 
 InputFlags CpuPlayer::decide(const Match& match) {
@@ -767,7 +754,6 @@ InputFlags CpuPlayer::decide(const Match& match) {
   const Fighter& me = fighterOf(match, fighter_);
   const Fighter& foe = fighterOf(match, 1 - fighter_);
   if (!alive(me) || !alive(foe)) {
-    intent_ = "rest";
     return {};
   }
   const Tuning& t = tuningOf(strength_);

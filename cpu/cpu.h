@@ -6,13 +6,22 @@
 // plays out the same every time from the same seeds, and replays exactly from the flags
 // they gave.
 //
-// Call decide once per frame, after the frame's updates (and the event drain), with the
-// match as it then is; the flags it returns drive that fighter in the next frame's update:
+// It spends its first frames on a new arena working out where a fighter can go (about a
+// tenth of a second, and as long when another player already did: cpu/nav.h). Far from the
+// foe it travels on the moves found there; near it, under fire or out of moves, it chooses
+// every few frames among plans played out in copies of the match.
+//
+// One player per CPU fighter and match. Call decide once per frame, after the frame's
+// updates (and the event drain), with the match as it then is; the flags it returns drive
+// that fighter in the next frame's update:
 //
 //   beginFrame(match, random); drawMatch(match, canvas);
 //   endFrame(match, flags1, flags2);
 //   ...events...
 //   flags2 = cpu.decide(match);   // for the next frame
+//
+// Seed it from the run's seed with streamSeed(seed, fighter + 1) (gfx/random.h), as the
+// replay tool does, so that it never shares a stream with the match's power-ups.
 #pragma once
 
 #include <array>
@@ -30,8 +39,9 @@
 struct Match;
 struct Fighter;
 
-// Easy hesitates, misses now and then, reacts late and does not dodge; hard plans further,
-// dodges, bombs and goes for the power-up.
+// Easy hesitates more, aims roughly and late and so misses now and then, chooses less often
+// among fewer plans, does not dodge, throws bombs on a whim and leaves the power-up alone;
+// hard plans bombs, dodges and goes for the power-up when it is worth the trip.
 enum class CpuStrength { Easy, Hard };
 
 // "easy" or "hard"; nothing for any other word.
@@ -49,9 +59,6 @@ class CpuPlayer {
   int fighter() const { return fighter_; }
   CpuStrength strength() const { return strength_; }
 
-  // What it is doing, for tools that show it: a short word.
-  const char* intent() const { return intent_; }
-
  private:
   // A held plan: up to five legs of keys held in turn, the last one for good. A leg's
   // jump is pressed in its first frames only.
@@ -59,7 +66,6 @@ class CpuPlayer {
     int dir = 0;  // -1 left, 0 neither, 1 right
     bool jump = false;
     int frames = 0;
-    friend bool operator==(const Leg&, const Leg&) = default;
   };
   struct Plan {
     std::array<Leg, 5> legs{};
@@ -69,8 +75,6 @@ class CpuPlayer {
     InputFlags at(int frame) const;
     // What is left of it once `frames` of it were held.
     Plan after(int frames) const;
-    int lastDir() const { return legs[size_t(count - 1)].dir; }
-    bool still() const;
   };
 
   // Riding the arena's moves: the move under way and how far into it.
@@ -121,8 +125,8 @@ class CpuPlayer {
   mutable std::map<int, std::vector<AttackSpot>> spots_;
   mutable std::vector<AttackSpot> jumpBombs_;  // those of the foe's spot that need a jump
   std::vector<int> bombSpots_;                 // and those a bomb thrown standing reaches it from
-  bool bombsOnly_ = false;
-  int foeNode_ = -1;                           // the spot the foe stands on, or lands on                     // nothing but a bomb reaches the foe there
+  bool bombsOnly_ = false;                     // nothing but a bomb reaches the foe there
+  int foeNode_ = -1;                           // the spot the foe stands on, or lands on
   int startCost_ = 0;                          // frames to the goal from where it is now
 
   Plan plan_;
@@ -142,6 +146,4 @@ class CpuPlayer {
   int lastX_ = 0, lastY_ = 0, stillFor_ = 0;
   // Easy's aim: frames it has been lined up, and the shots left in this burst.
   int linedUpFor_ = 0, aimDelay_ = 0, burstLeft_ = 0;
-
-  const char* intent_ = "study";
 };
