@@ -12,30 +12,33 @@ namespace {
 // How each strength plays. Everything else is the same code.
 struct Tuning {
   int horizon;          // frames each candidate plan is played out in a copy of the match
-  int replanEvery;      // frames a chosen plan is held before choosing again
-  bool twoPart;         // candidates that change keys part way through
+  int replanEvery;      // frames between choices of plan under fire; twice that otherwise
+  bool richPlans;       // more candidates: walks and jumps of several lengths, dodges, the best few moves
   bool foeShoots;       // expects the foe to fire when lined up, and so dodges
   bool plannedBombs;    // throws only when a copy says the burst catches the foe
   bool powerups;        // goes out of its way for the power-up
   int hesitatePercent;  // chance, at each choice, of pausing instead
   int hesitateMin, hesitateMax;
   double hesitateSlack;  // how much worse than the best plan a pause may be
+  int holdTurn;          // frames a way it turned to is held at least
   double deal, take;  // worth of a point of damage dealt, and taken
   double race;        // worth of the share of the health left between the two
   double travel;      // worth of a frame nearer the goal
 };
 
-constexpr Tuning hardTuning{40, 3, true, true, true, true, 3, 4, 10, 4.0, 10.0, 10.0, 150.0, 0.5};
-constexpr Tuning easyTuning{40, 10, false, false, false, false, 12, 10, 30, 40.0, 10.0, 10.0, 0.0, 0.5};
+constexpr Tuning hardTuning{40, 3, true, true, true, true, 3, 4, 10, 4.0, 8, 10.0, 10.0, 150.0, 0.5};
+constexpr Tuning easyTuning{40, 10, false, false, false, false, 12, 10, 30, 40.0, 12, 10.0, 10.0, 0.0, 0.5};
 
 const Tuning& tuningOf(CpuStrength s) { return s == CpuStrength::Hard ? hardTuning : easyTuning; }
 
-// Frames of the arena worked out per frame of studying.
+// Spots of the arena worked out per frame of studying it.
 constexpr int spotsPerFrame = 12;
 // Every goal's cost starts here, so that a power-up worth more than its distance can
 // still sit below the foe's spots.
 constexpr int goalBase = 200;
 constexpr int farCost = 600;
+// What a boost the foe takes is worth to it, as this fighter sees it.
+constexpr double foesBoost = 30;
 
 // The power-up draws of the copies: the CPU cannot know the next kind, so it assumes one.
 struct AssumedKind : RandomSource {
@@ -77,8 +80,8 @@ int sign(int v) { return (v > 0) - (v < 0); }
 
 InputFlags held(int dir, bool jump) { return {dir > 0, dir < 0, jump, false, false}; }
 
-// Where a fighter comes to stand if it lets go (or keeps walking `dir`): its spot and the
-// frames until it gets there, or no spot when it falls out or lands on none.
+// Where a fighter comes to stand, holding the keys it is given: its spot and the frames until
+// it gets there, or no spot when it falls out or lands on none.
 struct Landing {
   int node = -1;
   int frames = 0;  // until it stands on the spot, its last steps sideways included
@@ -147,12 +150,12 @@ const char* cpuStrengthName(CpuStrength s) { return s == CpuStrength::Hard ? "ha
 CpuPlayer::CpuPlayer(int fighter, CpuStrength strength, uint64_t seed)
     : fighter_(fighter), strength_(strength), random_(seed) {}
 
-// A jump is pressed for the first frames of its part only: held on, it would jump again
+// A jump is pressed for the first frames of its leg only: held on, it would jump again
 // on landing, which no plan means.
 InputFlags CpuPlayer::Plan::at(int frame) const {
   constexpr int press = 6;
   for (int i = 0; i < count; ++i) {
-    const Part& p = parts[size_t(i)];
+    const Leg& p = legs[size_t(i)];
     if (frame < p.frames || i == count - 1) return held(p.dir, p.jump && frame < press);
     frame -= p.frames;
   }
@@ -164,7 +167,7 @@ CpuPlayer::Plan CpuPlayer::Plan::after(int frames) const {
   Plan rest;
   rest.count = 0;
   for (int i = 0; i < count; ++i) {
-    Part p = parts[size_t(i)];
+    Leg p = legs[size_t(i)];
     if (i < count - 1 && frames >= p.frames) {
       frames -= p.frames;
       continue;
@@ -174,30 +177,26 @@ CpuPlayer::Plan CpuPlayer::Plan::after(int frames) const {
       p.jump = false;  // already pressed, or missed
       frames = 0;
     }
-    rest.parts[size_t(rest.count++)] = p;
+    rest.legs[size_t(rest.count++)] = p;
   }
   rest.throwAt = throwAt >= frames0 ? throwAt - frames0 : -1;
   rest.follow = follow;
   return rest;
 }
 
-bool CpuPlayer::Plan::still() const {
-  for (int i = 0; i < count; ++i)
-    if (parts[size_t(i)].dir != 0 || parts[size_t(i)].jump) return false;
-  return true;
-}
-
-// Whether anything may hurt it soon: a shot or a bomb in flight toward it, or the foe lined
-// up and facing it.
-bool CpuPlayer::underFire(const Match& match) const {
+// What may hurt it soon: shots (a bullet in flight toward it, or the foe lined up and facing
+// it), which only a jump gets out of the way of, and bombs, which running away does too.
+CpuPlayer::Threat CpuPlayer::threatOf(const Match& match) const {
   const Fighter& me = fighterOf(match, fighter_);
   const Fighter& foe = fighterOf(match, 1 - fighter_);
   const PixelRect near{me.rect.x - 120, me.rect.y - 60, 240 + fighterSize, 120 + fighterSize};
+  Threat threat;
   for (const Bullet& b : match.bulletGroup)
-    if (overlaps(b.rect, near) && b.facingRight == (b.rect.x < me.rect.x)) return true;
+    if (overlaps(b.rect, near) && b.facingRight == (b.rect.x < me.rect.x)) threat.shots = true;
   for (const Bomb& b : match.bombGroup)
-    if (overlaps(b.rect, near)) return true;
-  return alive(foe) && foeShoots() && linedUp(foe, me, bulletHeight(match)) && facing(foe, me);
+    if (overlaps(b.rect, near)) threat.bombs = true;
+  if (alive(foe) && foeShoots() && linedUp(foe, me, bulletHeight(match)) && facing(foe, me)) threat.shots = true;
+  return threat;
 }
 
 // Hard expects the foe to fire when it can, unless it has not fired for a while: a foe that
@@ -240,6 +239,20 @@ InputFlags CpuPlayer::followKeys(Follow& st, const Fighter& me, const std::vecto
   return followKeys(st, me, field);
 }
 
+// The way a plan first walks in its first frames, 0 if it does not.
+int CpuPlayer::firstDir(const Plan& plan, const Fighter& me) const {
+  if (plan.follow) {
+    Follow st = follow_;
+    const InputFlags in = followKeys(st, me, goalField_);
+    return in.left == in.right ? 0 : in.right ? 1 : -1;
+  }
+  for (int f = 0; f < 8; ++f) {
+    const InputFlags in = plan.at(f);
+    if (in.left != in.right) return in.right ? 1 : -1;
+  }
+  return 0;
+}
+
 // Whether riding the arena's moves would take it anywhere from where it is or lands.
 bool CpuPlayer::onTheWay(const Fighter& me) const {
   const Landing land = landingOf(*nav_, me);
@@ -280,11 +293,6 @@ bool CpuPlayer::study(const Match& match) {
   if (builder_ && builder_->advance(spotsPerFrame)) {
     nav_ = builder_->graph();
     keepNavGraph(nav_);
-    builder_.reset();
-  }
-  if (studyFrames_ == 0 && builder_) {  // cannot happen: the frames were counted from the spots
-    builder_->advance(1 << 20);
-    nav_ = builder_->graph();
     builder_.reset();
   }
   return false;
@@ -491,14 +499,17 @@ double CpuPlayer::judge(const Match& match, const Plan& plan, int horizon) const
     if (hit == &foe) --foesAfter;
   }
   double score = healthWorth(myHealth0, foeHealth0, std::max(mineAfter, 0), std::max(foesAfter, 0));
-  if (iDied) return score + lastFrame;
+  // Falling out is worse than anything the foe can do: even a fighter about to be shot down
+  // does not walk off the arena.
+  constexpr double fallingOut = -3000;
+  if (iDied) return me.rect.y > canvasH ? fallingOut : score + lastFrame;
   // A win the guess of the foe promises is no excuse for a plan that walks off the arena.
-  if (foeDied) return standingCost(me, plan, lastFrame + 1, attackField_) < 0 ? -1500 : score + 3 * (horizon - lastFrame);
+  if (foeDied) return standingCost(me, plan, lastFrame + 1, attackField_) < 0 ? fallingOut : score + 3 * (horizon - lastFrame);
   // The power-up's boosts: what the field promised for taking it, and as much against when
   // the foe takes it.
   const bool boost = match.powerup.kind != PowerupKind::Health;
   if (took == fighter_ && boost) score += worth_;
-  if (took == 1 - fighter_ && boost) score -= 30;
+  if (took == 1 - fighter_ && boost) score -= foesBoost;
   // Carried on to where it stands again, which may take the power-up on the way.
   bool touches = false;
   int cost = standingCost(me, plan, horizon, took >= 0 ? attackField_ : goalField_,
@@ -508,11 +519,10 @@ double CpuPlayer::judge(const Match& match, const Plan& plan, int horizon) const
     if (boost) score += worth_;
     cost = standingCost(me, plan, horizon, attackField_);
   }
-  if (cost < 0) return score - 1500;
+  if (cost < 0) return fallingOut;
   // Where only bombs reach the foe, the way back to a throwing spot costs nothing while the
-  // next bomb is not ready anyway.
-  // A burst that caught it leaves the fighter no worse placed than before, as far as
-  // this look-ahead can tell: throwing from a jump carries it off, and that is the way.
+  // next bomb is not ready anyway, and a burst that caught the foe leaves the fighter no
+  // worse placed than before: throwing from a jump carries it off, and that is the way.
   if (bombsOnly_) {
     cost -= std::min(std::max(0, cost - goalBase), me.bombCooldown);
     if (foeHealth0 - foe.health >= explosionDamage) cost = std::min(cost, startCost_);
@@ -587,26 +597,29 @@ void CpuPlayer::replan(const Match& match) {
   makeFields(match);
   startCost_ = standingCost(me, Plan{}, 0, goalField_);
 
-  const bool threatened = underFire(match);
+  const Threat threat = threatOf(match);
+  const bool threatened = threat.shots || threat.bombs;
   // Far from the foe and out of harm's way it travels on the arena's own moves, which never
   // waver; the look-ahead is for the fight.
   const bool near = std::abs(foe.rect.x - me.rect.x) < 8 * tileSize && std::abs(foe.rect.y - me.rect.y) < 5 * tileSize;
-  if (!threatened && !near && startCost_ > goalBase + 60 && onTheWay(me)) {
+  // Once on its way it carries on until the goal is in reach, so that it does not swing
+  // between the two near the line.
+  const int farEnough = goalBase + (plan_.follow ? 40 : 60);
+  if (!threatened && !near && startCost_ > farEnough && onTheWay(me)) {
     if (!plan_.follow) follow_ = {};
     plan_ = Plan{};
     plan_.follow = true;
     planFrame_ = 0;
     untilReplan_ = t.replanEvery;
-    intent_ = "travel";
     return;
   }
   std::vector<Plan> candidates;
   // What it was doing, carried on: kept unless something else is clearly better.
   candidates.push_back(plan_.after(planFrame_));
-  auto add = [&](std::initializer_list<Part> parts) {
+  auto add = [&](std::initializer_list<Leg> legs) {
     Plan p;
     p.count = 0;
-    for (const Part& part : parts) p.parts[size_t(p.count++)] = part;
+    for (const Leg& leg : legs) p.legs[size_t(p.count++)] = leg;
     candidates.push_back(p);
   };
   constexpr int ever = 1 << 20;
@@ -622,10 +635,10 @@ void CpuPlayer::replan(const Match& match) {
   add({{0, true, ever}});
   for (int d : {-1, 1}) {
     static constexpr int walksHard[] = {8, 20}, walksEasy[] = {12}, jumps[] = {12};
-    for (int k : t.twoPart ? std::span<const int>(walksHard) : std::span<const int>(walksEasy))
+    for (int k : t.richPlans ? std::span<const int>(walksHard) : std::span<const int>(walksEasy))
       add({{d, false, k}, {0, false, ever}});
     add({{d, false, ever}});
-    if (t.twoPart)
+    if (t.richPlans)
       for (int k : jumps) add({{d, true, k}, {0, false, ever}});
     add({{d, true, ever}});
   }
@@ -643,10 +656,12 @@ void CpuPlayer::replan(const Match& match) {
     add({{-toward, false, 1}, {0, false, ever}});
     candidates.back().throwAt = 0;
   }
-  if (t.twoPart && threatened) {
-    // Dodges: out and back.
-    for (int d : {-1, 1})
-      for (bool j : {false, true}) add({{d, j, 10}, {-d, false, ever}});
+  if (t.richPlans) {
+    // Dodges, out and back: jumping over shots, running from bombs.
+    for (int d : {-1, 1}) {
+      if (threat.shots) add({{d, true, 10}, {-d, false, ever}});
+      if (threat.bombs) add({{d, false, 10}, {-d, false, ever}});
+    }
   }
   // The arena's own moves from the spot it stands on, or is about to land on, toward the
   // goal: the best few.
@@ -660,13 +675,13 @@ void CpuPlayer::replan(const Match& match) {
     // stops where it lands.
     auto addMove = [&](const NavNode& from, const NavMove& m, int release = -1) {
       const int dx = from.x - land.x;
-      const Part wait{0, false, land.air}, align{sign(dx), false, std::abs(dx) / me.speed};
-      const Part first{m.first, m.jump, std::min(m.firstFrames, m.frames)};
-      const Part then{m.then, false, std::max(0, m.frames - m.firstFrames)}, stop{0, false, ever};
+      const Leg wait{0, false, land.air}, align{sign(dx), false, std::abs(dx) / me.speed};
+      const Leg first{m.first, m.jump, std::min(m.firstFrames, m.frames)};
+      const Leg then{m.then, false, std::max(0, m.frames - m.firstFrames)}, stop{0, false, ever};
       add({wait, align, first, then, stop});
       if (release >= 0) candidates.back().throwAt = wait.frames + align.frames + release;
     };
-    for (size_t i = 0; i < std::min<size_t>(moves.size(), t.twoPart ? 3 : 1); ++i) addMove(n, moves[i].second->move);
+    for (size_t i = 0; i < std::min<size_t>(moves.size(), t.richPlans ? 3 : 1); ++i) addMove(n, moves[i].second->move);
     if (worth_ > 0 && n.powerupFrames >= 0) addMove(n, n.powerupMove);
     // A bomb thrown from a jump, from a spot on this ledge near enough to walk to first.
     int jumpBombs = 0;
@@ -684,7 +699,7 @@ void CpuPlayer::replan(const Match& match) {
       const NavNode& from = nav_->nodes[size_t(s.node)];
       const int face = s.faceRight ? 1 : -1, walk = std::abs(from.x - land.x) / me.speed;
       if (from.y != n.y || walk > 24 || me.bombCooldown > land.air + walk + 1 || standingBombs++ >= 2) continue;
-      const Part wait{0, false, land.air}, stop{0, false, ever};
+      const Leg wait{0, false, land.air}, stop{0, false, ever};
       const int dx = from.x - land.x;
       if (sign(dx) == face || dx == 0) {
         add({wait, {face, false, std::max(1, std::abs(dx) / me.speed)}, stop});
@@ -693,7 +708,7 @@ void CpuPlayer::replan(const Match& match) {
         add({wait, {-face, false, past}, {face, false, 1}, stop});
       }
       const Plan& p = candidates.back();
-      candidates.back().throwAt = p.parts[0].frames + p.parts[1].frames + (p.count == 4 ? p.parts[2].frames : 0) - 1;
+      candidates.back().throwAt = p.legs[0].frames + p.legs[1].frames + (p.count == 4 ? p.legs[2].frames : 0) - 1;
     }
   }
 
@@ -704,9 +719,12 @@ void CpuPlayer::replan(const Match& match) {
     // A bomb is followed until it bursts.
     double score = judge(match, c, c.throwAt >= 0 ? std::max(t.horizon, c.throwAt + 160) : t.horizon);
     if (i == stillAt) stillScore = score;
-    // No jitter: turning round needs a reason.
-    const InputFlags now = candidates[0].at(0), first = c.at(0);
-    if ((now.left && first.right && !first.left) || (now.right && first.left && !first.right)) score -= threatened ? 3 : 12;
+    // No jitter: turning round soon after walking the other way needs a reason, and right
+    // after turning it is not done at all, bombs aside.
+    if (frame_ - lastDirFrame_ < 30 && firstDir(c, me) == -lastDir_) {
+      if (frame_ - turnedAt_ < t.holdTurn) continue;
+      score -= threat.bombs ? 3 : 12;
+    }
     if (score > best) {
       best = score;
       chosen = c;
@@ -717,17 +735,16 @@ void CpuPlayer::replan(const Match& match) {
   if (random_.percent(t.hesitatePercent) && me.momentumY == groundMomentum && stillScore >= best - t.hesitateSlack) {
     const int pause = random_.uniform(t.hesitateMin, t.hesitateMax);
     plan_ = Plan{};
-    plan_.parts[0] = {0, false, pause};
+    plan_.legs[0] = {0, false, pause};
     planFrame_ = 0;
     untilReplan_ = pause;
-    intent_ = "hesitate";
     return;
   }
   if (!(chosen.follow && plan_.follow)) follow_ = {};
   plan_ = chosen;
   planFrame_ = 0;
-  untilReplan_ = t.replanEvery;
-  intent_ = "fight";
+  // A new plan is held a while before the next choice, unless something is coming at it.
+  untilReplan_ = threatened ? t.replanEvery : 2 * t.replanEvery;
 }
 
 InputFlags CpuPlayer::decide(const Match& match) {
@@ -737,12 +754,10 @@ InputFlags CpuPlayer::decide(const Match& match) {
   const Fighter& me = fighterOf(match, fighter_);
   const Fighter& foe = fighterOf(match, 1 - fighter_);
   if (!alive(me) || !alive(foe)) {
-    intent_ = "rest";
     return {};
   }
   const Tuning& t = tuningOf(strength_);
-  (void)t;
-  // The costly parts take turns, so that no frame pays for all of them: working out where
+  // The costly legs take turns, so that no frame pays for all of them: working out where
   // the foe can be hurt from when it reaches a new spot, choosing a plan, and asking whether
   // a bomb now would pay.
   bool busy = false;
@@ -757,6 +772,18 @@ InputFlags CpuPlayer::decide(const Match& match) {
   }
   const bool planned = planFrame_ == plan_.throwAt;
   InputFlags flags = keysOf(plan_, planFrame_++, follow_, me, goalField_);
+  // Riding the arena's moves turns round as the goal moves; not right after turning.
+  const int dir = flags.left == flags.right ? 0 : flags.right ? 1 : -1;
+  if (plan_.follow && dir == -lastDir_ && dir != 0 && frame_ - turnedAt_ < t.holdTurn) {
+    flags.left = flags.right = false;
+    follow_ = {};
+  }
+  if (flags.left != flags.right) {
+    const int dir = flags.right ? 1 : -1;
+    if (dir != lastDir_) turnedAt_ = frame_;
+    lastDir_ = dir;
+    lastDirFrame_ = frame_;
+  }
   flags.shooting = wantsToShoot(match);
   flags.throwing = planned || (!busy && wantsToBomb(match, flags));
   if (flags.throwing) flags.shooting = false;

@@ -6,13 +6,22 @@
 // plays out the same every time from the same seeds, and replays exactly from the flags
 // they gave.
 //
-// Call decide once per frame, after the frame's updates (and the event drain), with the
-// match as it then is; the flags it returns drive that fighter in the next frame's update:
+// It spends its first frames on a new arena working out where a fighter can go (about a
+// tenth of a second, and as long when another player already did: cpu/nav.h). Far from the
+// foe it travels on the moves found there; near it, under fire or out of moves, it chooses
+// every few frames among plans played out in copies of the match.
+//
+// One player per CPU fighter and match. Call decide once per frame, after the frame's
+// updates (and the event drain), with the match as it then is; the flags it returns drive
+// that fighter in the next frame's update:
 //
 //   beginFrame(match, random); drawMatch(match, canvas);
 //   endFrame(match, flags1, flags2);
 //   ...events...
 //   flags2 = cpu.decide(match);   // for the next frame
+//
+// Seed it from the run's seed with streamSeed(seed, fighter + 1) (gfx/random.h), as the
+// replay tool does, so that it never shares a stream with the match's power-ups.
 #pragma once
 
 #include <array>
@@ -30,8 +39,9 @@
 struct Match;
 struct Fighter;
 
-// Easy hesitates, misses now and then, reacts late and does not dodge; hard plans further,
-// dodges, bombs and goes for the power-up.
+// Easy hesitates more, aims roughly and late and so misses now and then, chooses less often
+// among fewer plans, does not dodge, throws bombs on a whim and leaves the power-up alone;
+// hard plans bombs, dodges and goes for the power-up when it is worth the trip.
 enum class CpuStrength { Easy, Hard };
 
 // "easy" or "hard"; nothing for any other word.
@@ -49,28 +59,22 @@ class CpuPlayer {
   int fighter() const { return fighter_; }
   CpuStrength strength() const { return strength_; }
 
-  // What it is doing, for tools that show it: a short word.
-  const char* intent() const { return intent_; }
-
  private:
-  // A held plan: up to five parts of keys held in turn, the last one for good. A part's
+  // A held plan: up to five legs of keys held in turn, the last one for good. A leg's
   // jump is pressed in its first frames only.
-  struct Part {
+  struct Leg {
     int dir = 0;  // -1 left, 0 neither, 1 right
     bool jump = false;
     int frames = 0;
-    friend bool operator==(const Part&, const Part&) = default;
   };
   struct Plan {
-    std::array<Part, 5> parts{};
+    std::array<Leg, 5> legs{};
     int count = 1;
     int throwAt = -1;     // the frame to throw a bomb in, if any
     bool follow = false;  // no keys of its own: rides the arena's moves toward the goal
     InputFlags at(int frame) const;
     // What is left of it once `frames` of it were held.
     Plan after(int frames) const;
-    int lastDir() const { return parts[size_t(count - 1)].dir; }
-    bool still() const;
   };
 
   // Riding the arena's moves: the move under way and how far into it.
@@ -81,6 +85,7 @@ class CpuPlayer {
   };
   InputFlags followKeys(Follow& state, const Fighter& me, const std::vector<int>& field) const;
   bool onTheWay(const Fighter& me) const;
+  int firstDir(const Plan& plan, const Fighter& me) const;
   InputFlags keysOf(const Plan& plan, int frame, Follow& state, const Fighter& me, const std::vector<int>& field) const;
 
   bool study(const Match& match);
@@ -94,7 +99,10 @@ class CpuPlayer {
                    bool* touchesPowerup = nullptr) const;
   double healthWorth(int mine0, int foes0, int mine, int foes) const;
   InputFlags foeGuess(const Fighter& foe, const Fighter& me, int frame, int bulletH) const;
-  bool underFire(const Match& match) const;
+  struct Threat {
+    bool shots = false, bombs = false;
+  };
+  Threat threatOf(const Match& match) const;
   bool foeShoots() const;
   bool wantsToShoot(const Match& match);
   bool wantsToBomb(const Match& match, const InputFlags& moving);
@@ -117,13 +125,15 @@ class CpuPlayer {
   mutable std::map<int, std::vector<AttackSpot>> spots_;
   mutable std::vector<AttackSpot> jumpBombs_;  // those of the foe's spot that need a jump
   std::vector<int> bombSpots_;                 // and those a bomb thrown standing reaches it from
-  bool bombsOnly_ = false;
-  int foeNode_ = -1;                           // the spot the foe stands on, or lands on                     // nothing but a bomb reaches the foe there
+  bool bombsOnly_ = false;                     // nothing but a bomb reaches the foe there
+  int foeNode_ = -1;                           // the spot the foe stands on, or lands on
   int startCost_ = 0;                          // frames to the goal from where it is now
 
   Plan plan_;
   int planFrame_ = 0;   // frames of the plan already held
   Follow follow_;
+  int lastDir_ = 0, lastDirFrame_ = -1000;  // the way it last walked, and when
+  int turnedAt_ = -1000;                     // when it last turned round
   int untilReplan_ = 0;
   int frame_ = 0;
 
@@ -136,6 +146,4 @@ class CpuPlayer {
   int lastX_ = 0, lastY_ = 0, stillFor_ = 0;
   // Easy's aim: frames it has been lined up, and the shots left in this burst.
   int linedUpFor_ = 0, aimDelay_ = 0, burstLeft_ = 0;
-
-  const char* intent_ = "study";
 };

@@ -75,8 +75,8 @@ constexpr size_t knownMost = 16;
 NearbySolids::NearbySolids(const SolidList& solids) : all_(solids), cells_(size_t(cellsX * cellsY)) {
   for (int cy = 0; cy < cellsY; ++cy)
     for (int cx = 0; cx < cellsX; ++cx) {
-      // A box in this cell spans two cells each way and moves at most 4 pixels a frame, so
-      // one cell of margin round it is more than enough.
+      // A box whose corner is in this cell reaches into the next one and moves at most 8
+      // pixels a frame (a falling bomb), so a cell of margin all round is enough.
       const PixelRect reach{(cx + firstCell) * tileSize - tileSize, (cy + firstCell) * tileSize - tileSize, 4 * tileSize,
                             4 * tileSize};
       SolidList& near = cells_[size_t(cy * cellsX + cx)];

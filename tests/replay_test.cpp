@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
+#include "gfx/random.h"
 #include "screens/menu_layout.h"
 #include "tools/replay/replay.h"
 
@@ -56,13 +58,15 @@ struct ToolRun {
   std::string out, err;
 };
 
-// ctest runs tests side by side, so each test gets its own folder.
-ToolRun runTool(const std::string& args, const std::string& stdinText = "") {
+// ctest runs tests side by side, so each test gets its own folder. `piped` feeds standard
+// input through a pipe rather than from the file.
+ToolRun runTool(const std::string& args, const std::string& stdinText = "", bool piped = false) {
   const fs::path dir = fs::path(testing::TempDir()) / ("replay-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
   fs::create_directories(dir);
   std::ofstream(dir / "in.txt") << stdinText;
-  const std::string cmd = "'" PEBBLECLASH_REPLAY "' " + args + " <'" + (dir / "in.txt").string() + "' >'" +
-                          (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
+  const std::string in = "'" + (dir / "in.txt").string() + "'";
+  const std::string cmd = (piped ? "cat " + in + " | " : "") + "'" PEBBLECLASH_REPLAY "' " + args + (piped ? "" : " <" + in) +
+                          " >'" + (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
   const int status = std::system(cmd.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir / "out.txt"), readFile(dir / "err.txt")};
 }
@@ -298,4 +302,143 @@ TEST(Replay, StillScreensAreTheGameScreensAndScaleByWholePixels) {
   fight3x.insert(fight3x.end(), {"--scale", "3"});
   EXPECT_TRUE(samePixels(shoot("fight", fight), shoot("fight3x", fight3x), 3));
   fs::remove_all(dir);
+}
+
+TEST(Replay, CpuSeedLiveAndLeagueArgumentsAreChecked) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--cpu", "3"}, {"--cpu", "1:medium"}, {"--cpu", "1:"}, {"--cpu", ":hard"}, {"--cpu", "1", "--cpu", "1:easy"},
+           {"--seed", "-1"}, {"--seed", "x"}, {"--seed", "18446744073709551616"}, {"--seed"}, {"--live", "3"},
+           {"--live", "2,1"}, {"--live", "1,"}, {"--live", "1", "--cpu", "1"}, {"--live", "1,2", "--cpu", "2:easy"},
+           {"--live", "1", "--quiet"}, {"--live", "1", "-"}, {"--screen", "title", "--cpu", "1"},
+           {"--screen", "menu", "--cpu", "1:chaser"}, {"--screen", "menu", "--live", "1"}, {"--league", "0"},
+           {"--league", "2", "--map", "1"}, {"--league", "2", "--cpu", "1"}, {"--league", "1", "a.replay"}}) {
+    EXPECT_THROW(parseArguments(args), UsageError) << args[0] << ' ' << args.back();
+  }
+  const ReplayOptions o = parseArguments({"--cpu", "2:easy", "--cpu", "1", "--seed", "18446744073709551615"});
+  ASSERT_EQ(o.cpus.size(), 2u);
+  EXPECT_EQ(o.cpus[0], (std::pair{1, Opponent::Easy}));
+  EXPECT_EQ(o.cpus[1], (std::pair{0, Opponent::Hard}));
+  EXPECT_EQ(o.seed, 18446744073709551615ull);
+  EXPECT_EQ(parseArguments({"--live", "1,2"}).live, (std::vector<int>{0, 1}));
+  EXPECT_EQ(parseArguments({"--league", "3"}).league, 3);
+}
+
+// A seed gives the power-ups kinds of its own, the same every time, and the CPU players
+// their own hesitations: the whole match plays the same again. --draws still decides the
+// power-ups when given too.
+TEST(Replay, ASeededMatchPlaysTheSameEveryTime) {
+  auto kinds = [](const std::string& t) {
+    std::set<std::string> seen;
+    std::istringstream in(t);
+    for (std::string line; std::getline(in, line);) seen.insert(words(line).back());
+    return seen;
+  };
+  const std::vector<std::string> seeded = {"--map", "4", "--frames", "4100", "--seed", "21", "--cpu", "1:hard", "--cpu", "2:easy"};
+  const std::string once = trace(seeded);
+  EXPECT_TRUE(trace(seeded) == once);
+  EXPECT_GT(kinds(once).size(), 1u);
+  std::vector<std::string> withDraws = seeded;
+  withDraws.insert(withDraws.end(), {"--draws", "2"});
+  EXPECT_EQ(kinds(trace(withDraws)), std::set<std::string>{"speed"});
+  // Without a seed the power-up is the listed draw, as it always was.
+  EXPECT_EQ(kinds(trace({"--map", "4", "--frames", "2100", "--cpu", "1", "--cpu", "2:easy"})), std::set<std::string>{"pistol"});
+}
+
+namespace {
+
+// Held flags that change every few frames, for one fighter or two, as live lines.
+std::vector<std::string> liveLines(size_t fighters, int count, unsigned seed) {
+  std::vector<std::string> lines;
+  SeededRandom random(seed);
+  std::string held = fighters == 1 ? "-" : "- -";
+  for (int i = 0; i < count; ++i) {
+    if (random.uniform(0, 5) == 0) {
+      held.clear();
+      for (size_t f = 0; f < fighters; ++f) {
+        std::string group;
+        for (char c : std::string("LRJSB"))
+          if (random.uniform(0, 2) == 0) group += c;
+        held += (f ? " " : "") + (group.empty() ? "-" : group);
+      }
+    }
+    lines.push_back(held);
+  }
+  return lines;
+}
+
+// The same flags as a script's key events: a line read after frame F is keys pressed and
+// released in frame F + 1.
+std::string scriptOf(const std::vector<std::string>& lines, const std::vector<int>& fighters) {
+  const char* keys[2][5] = {{"left", "right", "up", "rctrl", "down"}, {"s", "f", "e", "space", "d"}};
+  std::string script;
+  std::vector<std::string> held(fighters.size(), "");
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<std::string> groups = words(lines[i]);
+    for (size_t g = 0; g < fighters.size(); ++g) {
+      const std::string now = groups[g] == "-" ? "" : groups[g];
+      for (int k = 0; k < 5; ++k) {
+        const char letter = "LRJSB"[k];
+        const bool was = held[g].find(letter) != std::string::npos, is = now.find(letter) != std::string::npos;
+        if (was != is)
+          script += std::to_string(i + 2) + (is ? " down " : " up ") + keys[fighters[g]][k] + "\n";
+      }
+      held[g] = now;
+    }
+  }
+  return script;
+}
+
+}  // namespace
+
+// An outside program playing live, through a pipe, gets the very trace that a script with
+// the same key events gives; the end of its input ends the run.
+TEST(Replay, ALiveRunTracesLikeTheScriptWithTheSameKeys) {
+  struct Case {
+    std::string live, args;
+    std::vector<int> fighters;
+  };
+  for (const Case& c : {Case{"1", "--map 0 --actors", {0}}, Case{"2", "--map 5", {1}},
+                        Case{"1,2", "--map 3 --actors --draws 1,3", {0, 1}},
+                        Case{"1", "--map 6 --cpu 2:hard --seed 4", {0}}}) {
+    SCOPED_TRACE(c.args);
+    const std::vector<std::string> lines = liveLines(c.fighters.size(), 400, unsigned(c.fighters.size() * 7 + c.args.size()));
+    std::string input;
+    for (const std::string& l : lines) input += l + "\n";
+    const ToolRun live = runTool("--live " + c.live + " " + c.args, input, true);
+    EXPECT_EQ(live.status, 0) << live.err;
+    const fs::path script = fs::path(testing::TempDir()) / "live-as-script.replay";
+    std::ofstream(script) << scriptOf(lines, c.fighters);
+    const ToolRun scripted = runTool(c.args + " --frames " + std::to_string(lines.size() + 1) + " '" + script.string() + "'");
+    EXPECT_EQ(scripted.status, 0) << scripted.err;
+    EXPECT_EQ(firstDifference(scripted.out, live.out), "");
+  }
+}
+
+// The program on the other end takes its time: reading waits for the next line.
+TEST(Replay, ALiveRunWaitsForTheNextLine) {
+  const fs::path dir = fs::path(testing::TempDir()) / "replay-live-wait";
+  fs::create_directories(dir);
+  const std::string out = (dir / "out.txt").string();
+  const std::string cmd = "(sleep 0.2; echo L; sleep 0.2; echo RJ; sleep 0.2) | '" PEBBLECLASH_REPLAY "' --live 1 --map 2 >'" +
+                          out + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(firstDifference(trace({"--map", "2", "--frames", "3"}, "2 down left\n3 up left\n3 down right\n3 down up\n"),
+                            readFile(out)),
+            "");
+}
+
+TEST(Replay, LiveInputThatIsNotFlagsIsStatusTwoNamingTheFrame) {
+  struct Case {
+    const char* live;
+    const char* input;
+    int frame;  // the frame after whose line the bad one came
+  };
+  for (const Case& c : {Case{"1", "L\nx\n", 2}, Case{"1", "\n", 1}, Case{"1", "LL\n", 1}, Case{"1", "-\nl\n", 2},
+                        Case{"1", "L R\n", 1}, Case{"1", "--\n", 1}, Case{"1,2", "L\n", 1}, Case{"1,2", "L  R\n", 1},
+                        Case{"1,2", "- - -\n", 1}, Case{"1,2", "- -\nRS J \n", 2}, Case{"2", "JSB\nR\nRX\n", 3}}) {
+    const ToolRun run = runTool(std::string("--live ") + c.live + " --map 1", c.input);
+    EXPECT_EQ(run.status, 2) << c.input;
+    EXPECT_NE(run.err.find("after frame " + std::to_string(c.frame) + ":"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), c.frame) << c.input;
+  }
 }

@@ -24,6 +24,8 @@
 
 #include "arena/arena.h"
 #include "arena/catalogue.h"
+#include "cpu/cpu.h"
+#include "gfx/random.h"
 #include "match/match.h"
 #include "run/assets.h"
 #include "run/run_state.h"
@@ -33,6 +35,7 @@
 #include "screens/menu_layout.h"
 #include "sdl/presenter.h"
 #include "sdl/surface_view.h"
+#include "tools/replay/league.h"
 #include "tools/replay/replay.h"
 
 // ---- Counting decodes ---------------------------------------------------------------------
@@ -335,6 +338,60 @@ void matchPresent(benchmark::State& state, const MapEntry* m, FillScreen sc) {
   state.counters["rects"] = benchmark::Counter(double(rects), benchmark::Counter::kAvgIterations);
 }
 
+// ---- The CPU player -----------------------------------------------------------------------
+
+// What deciding costs a CPU player over a minute of play against a hard one, which keeps it
+// busy: both fighting, shots, bombs and bursts about. A round that ends early is followed by
+// a fresh one, so all 3600 frames are fought. The same minute is played twice (it plays out
+// the same every time) and each frame keeps its faster time, so that a frame the machine
+// happened to take away does not pass for the worst.
+struct CpuCost {
+  double meanSeconds = 0, worstSeconds = 0;
+};
+std::map<std::string, CpuCost> cpuCosts;
+
+void cpuDecide(benchmark::State& state, int map, CpuStrength strength) {
+  constexpr int frames = leagueRoundFrames, plays = 2;
+  PictureCache& cache = themeCache();
+  ThemeSlots theme;
+  resolveTheme(map, theme, cache);
+  const Assets& a = assets();
+  std::vector<double> best(frames, 1e9);
+  for (auto _ : state) {
+    for (int play = 0; play < plays; ++play) {
+      uint64_t seed = uint64_t(map) * 100;
+      SeededRandom draws(seed);
+      Match m = newMatch(map, theme, {a.characters[5], a.characters[6]}, matchPictures(a), draws);
+      auto cpu = std::make_unique<CpuPlayer>(0, strength, streamSeed(seed, 1));
+      auto foe = std::make_unique<CpuPlayer>(1, CpuStrength::Hard, streamSeed(seed, 2));
+      InputFlags in1, in2;
+      for (int f = 0; f < frames; ++f) {
+        step(m, in1, in2, draws);
+        if (m.player1.health <= 0 || m.player2.health <= 0) {
+          draws = SeededRandom(++seed);
+          m = newMatch(map, theme, {a.characters[5], a.characters[6]}, matchPictures(a), draws);
+          cpu = std::make_unique<CpuPlayer>(0, strength, streamSeed(seed, 1));
+          foe = std::make_unique<CpuPlayer>(1, CpuStrength::Hard, streamSeed(seed, 2));
+          in1 = in2 = {};
+        }
+        const auto start = std::chrono::steady_clock::now();
+        in1 = cpu->decide(m);
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        best[size_t(f)] = std::min(best[size_t(f)], took);
+        in2 = foe->decide(m);
+      }
+    }
+    double total = 0, worst = 0;
+    for (double t : best) {
+      total += t;
+      worst = std::max(worst, t);
+    }
+    state.SetIterationTime(total / frames);
+    cpuCosts[std::string(cpuStrengthName(strength)) + "/" + catalogue()[size_t(map)].name] = {total / frames, worst};
+    state.counters["worst_us"] = worst * 1e6;
+  }
+}
+
 // ---- The menu -----------------------------------------------------------------------------
 
 // Drives the real menu() without a display. Every 30 frames the pointer clicks the next
@@ -447,6 +504,33 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     }
   }
 
+  // Absolute times, not ratios: the CPU's budget is a share of a 60 fps frame on any machine.
+  static void printCpu() {
+    std::string busiest;
+    for (const auto& [name, c] : cpuCosts)
+      if (name.rfind("hard/", 0) == 0 && (busiest.empty() || c.meanSeconds > cpuCosts.at(busiest).meanSeconds)) busiest = name;
+    for (const char* strength : {"hard", "easy"})
+      for (const MapEntry& m : catalogue()) {
+        const std::string name = std::string(strength) + "/" + m.name;
+        if (!cpuCosts.count(name)) continue;
+        const CpuCost& c = cpuCosts.at(name);
+        const bool hardBusiest = name == busiest;
+        const bool easyThere = !busiest.empty() && name == "easy/" + busiest.substr(5);
+        std::string target = "", verdict = "";
+        if (hardBusiest) {
+          target = "<= 1 ms, <= 4 ms";
+          verdict = c.meanSeconds <= 1e-3 && c.worstSeconds <= 4e-3 ? "ok" : "MISSED";
+        } else if (easyThere) {
+          const CpuCost& h = cpuCosts.at(busiest);
+          target = "below hard";
+          verdict = c.meanSeconds < h.meanSeconds && c.worstSeconds < h.worstSeconds ? "ok" : "MISSED";
+        }
+        std::printf("%-44s %9.1f us %9.1f us worst  %-16s %s\n",
+                    ("CPU " + std::string(strength) + " decide: " + m.name + (hardBusiest || easyThere ? " (busiest)" : "")).c_str(),
+                    c.meanSeconds * 1e6, c.worstSeconds * 1e6, target.c_str(), verdict.c_str());
+      }
+  }
+
   double seconds(const std::string& name) const {
     if (auto it = medians_.find(name); it != medians_.end()) return it->second;
     if (auto it = single_.find(name); it != single_.end()) return it->second;
@@ -455,6 +539,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
   void printSummary(long menuDecodes) const {
     const double floorTime = seconds("floor/memcpy");
+    if (!cpuCosts.empty()) {
+      std::printf("\nCPU player, per frame of a minute against a hard one (mean, and the worst frame)\n");
+      printCpu();
+    }
     if (floorTime <= 0) {
       std::printf("\nNo floor measured (filtered out?): no ratios.\n");
       return;
@@ -544,6 +632,14 @@ void registerAll() {
       ->UseManualTime()
       ->MinTime(0.02)
       ->Unit(benchmark::kMicrosecond);
+  for (CpuStrength strength : {CpuStrength::Hard, CpuStrength::Easy})
+    for (int map = 0; map < int(catalogue().size()); ++map)
+      RegisterBenchmark((std::string("cpu/") + cpuStrengthName(strength) + "/" + catalogue()[size_t(map)].name).c_str(),
+                        cpuDecide, map, strength)
+          ->UseManualTime()
+          ->Iterations(1)
+          ->Repetitions(1)
+          ->Unit(benchmark::kMicrosecond);
   RegisterBenchmark("menu/frame", menuFrame)->Unit(benchmark::kMicrosecond);
   RegisterBenchmark("menu/resolveTheme", resolveThemeOnly)->Unit(benchmark::kMicrosecond);
   RegisterBenchmark("startup/loadAssets", loadAssetsBench)->Unit(benchmark::kMillisecond);

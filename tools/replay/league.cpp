@@ -107,6 +107,9 @@ const Pairing pairings[] = {
 };
 constexpr int pairingCount = int(std::size(pairings));
 constexpr int stuckFrames = 5 * framesPerSecond;
+// Turning back and forth on the spot: this many turns within a second, all within this many
+// pixels of each other.
+constexpr int jitterTurns = 8, jitterSpan = 24;
 
 bool isCpu(Opponent o) { return o == Opponent::Easy || o == Opponent::Hard; }
 
@@ -122,6 +125,38 @@ struct Round {
   int pairing, map, side, round;
 };
 
+// What the league holds against a CPU fighter: standing stuck for 5 s while the foe is up,
+// and jittering in place.
+struct Watch {
+  int lastMoved = 0;
+  PixelRect lastBox;
+  bool stuck = false, jittered = false;
+  int lastDir = 0;
+  std::vector<std::pair<int, int>> turns;  // frame and x of each turn round, the last second's
+
+  // Notes the fighter's box after a frame's updates; true the first time it has stood still
+  // for too long.
+  bool standsStuck(const Fighter& me, int frame) {
+    if (!(me.rect == lastBox)) {
+      lastBox = me.rect;
+      lastMoved = frame;
+    }
+    if (stuck || frame - lastMoved < stuckFrames) return false;
+    return stuck = true;
+  }
+  // Notes the keys it holds next; true the first time it turns round too often on the spot.
+  bool jitters(const InputFlags& in, int x, int frame) {
+    const int dir = in.right == in.left ? 0 : in.right ? 1 : -1;
+    if (dir != 0 && lastDir != 0 && dir != lastDir) turns.emplace_back(frame, x);
+    if (dir != 0) lastDir = dir;
+    std::erase_if(turns, [&](const auto& t) { return t.first <= frame - framesPerSecond; });
+    if (jittered || int(turns.size()) < jitterTurns) return false;
+    const auto [lo, hi] = std::minmax_element(turns.begin(), turns.end(),
+                                              [](const auto& a, const auto& b) { return a.second < b.second; });
+    return jittered = hi->second - lo->second <= jitterSpan;
+  }
+};
+
 RoundResult playRound(const Round& r, const std::shared_ptr<const Stage>& stage) {
   const Pairing& p = pairings[r.pairing];
   const MapEntry& entry = catalogue()[size_t(r.map)];
@@ -133,9 +168,9 @@ RoundResult playRound(const Round& r, const std::shared_ptr<const Stage>& stage)
   std::unique_ptr<Player> players[fighterCount] = {makePlayer(who[0], 0, streamSeed(seed, 1)),
                                                    makePlayer(who[1], 1, streamSeed(seed, 2))};
   InputFlags in[fighterCount];
-  int lastMoved[fighterCount] = {0, 0};
-  PixelRect lastBox[fighterCount] = {m.player1.rect, m.player2.rect};
-  bool stuckNoted[fighterCount] = {false, false};
+  Watch watch[fighterCount];
+  watch[0].lastBox = m.player1.rect;
+  watch[1].lastBox = m.player2.rect;
   RoundResult result;
   // Enough to play the round again: pebbleclash-replay --map M --cpu 1:A --cpu 2:B --seed S.
   auto name = [&](int f) {
@@ -146,18 +181,9 @@ RoundResult playRound(const Round& r, const std::shared_ptr<const Stage>& stage)
                   opponentName(who[1]) + " --seed " + std::to_string(seed) + " --frames " + std::to_string(leagueRoundFrames);
   for (int frame = 1; frame <= leagueRoundFrames; ++frame) {
     step(m, in[0], in[1], draws);
-    for (int f = 0; f < fighterCount; ++f) {
-      const Fighter& me = fighterOf(m, f);
-      if (!(me.rect == lastBox[size_t(f)])) {
-        lastBox[size_t(f)] = me.rect;
-        lastMoved[f] = frame;
-      }
-      if (isCpu(who[f]) && !stuckNoted[f] && frame - lastMoved[f] >= stuckFrames && me.health > 0 &&
-          fighterOf(m, 1 - f).health > 0) {
-        stuckNoted[f] = true;
-        result.faults.push_back(name(f) + ": has not moved since frame " + std::to_string(lastMoved[f]));
-      }
-    }
+    for (int f = 0; f < fighterCount; ++f)
+      if (isCpu(who[f]) && watch[f].standsStuck(fighterOf(m, f), frame))
+        result.faults.push_back(name(f) + ": has not moved since frame " + std::to_string(watch[f].lastMoved));
     const bool down1 = m.player1.health <= 0, down2 = m.player2.health <= 0;
     if (down1 || down2) {
       result.frame = frame;
@@ -172,7 +198,11 @@ RoundResult playRound(const Round& r, const std::shared_ptr<const Stage>& stage)
         }
       return result;
     }
-    for (int f = 0; f < fighterCount; ++f) in[f] = players[f]->decide(m);
+    for (int f = 0; f < fighterCount; ++f) {
+      in[f] = players[f]->decide(m);
+      if (isCpu(who[f]) && watch[f].jitters(in[f], fighterOf(m, f).rect.x, frame))
+        result.faults.push_back(name(f) + ": turns back and forth on the spot around frame " + std::to_string(frame));
+    }
   }
   result.frame = leagueRoundFrames;
   return result;
@@ -300,7 +330,7 @@ int runLeague(int rounds, const Assets& assets, std::ostream& out, int threads) 
   }
   std::snprintf(line, sizeof line, "hard fighters that fell out: %d (target 0)\n", hardFell);
   out << line;
-  std::snprintf(line, sizeof line, "CPU fighters stuck for 5 s, or rounds that failed: %d\n", faults);
+  std::snprintf(line, sizeof line, "CPU fighters stuck for 5 s or jittering in place, and rounds that failed: %d\n", faults);
   out << line;
   for (const std::string& f : faultLines) out << "  " << f << '\n';
   for (const std::string& m : missLines) out << "  " << m << '\n';

@@ -183,8 +183,10 @@ Event eventOf(const ScriptEvent& e) {
 ReplayOptions parseArguments(const std::vector<std::string>& args) {
   ReplayOptions o;
   bool haveScript = false;
+  bool matchOptions = false;  // anything but --assets and --league
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (a != "--assets" && a != "--league") matchOptions = true;
     auto value = [&]() -> const std::string& {
       if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
       return args[++i];
@@ -282,9 +284,7 @@ ReplayOptions parseArguments(const std::vector<std::string>& args) {
   for (const auto& [f, who] : o.cpus)
     if (o.screen == ReplayScreen::Menu && who != Opponent::Easy && who != Opponent::Hard)
       throw UsageError("the menu offers --cpu N:easy or N:hard, not " + std::string(opponentName(who)));
-  if (o.league > 0 && (!o.live.empty() || !o.cpus.empty() || o.seed || haveScript || o.screen != ReplayScreen::Match ||
-                       !o.snapshots.empty() || o.framesGiven || o.drawsGiven))
-    throw UsageError("--league plays its own rounds: only --assets goes with it");
+  if (o.league > 0 && matchOptions) throw UsageError("--league plays its own rounds: only --assets goes with it");
   // The title and the menu are one still frame: frame 1 is the only one there is.
   const int lastFrame = o.screen == ReplayScreen::Match ? o.frames : 1;
   for (const auto& [f, file] : o.snapshots)

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <set>
+#include <sstream>
+
+#include "cpu/cpu.h"
+#include "cpu/nav.h"
+#include "gfx/random.h"
+#include "match/match.h"
+#include "screens/game.h"
+#include "tests/support/fixtures.h"
+#include "tools/replay/replay.h"
+
+namespace {
+
+std::string traced(int frame, const Match& m) {
+  std::ostringstream out;
+  traceFrame(out, frame, m);
+  traceActors(out, m);
+  return out.str();
+}
+
+// The match's power-up draws, counted, so that a test sees whether anyone else drew.
+struct CountedDraws : RandomSource {
+  SeededRandom random;
+  int calls = 0;
+  explicit CountedDraws(uint64_t seed) : random(seed) {}
+  int uniform(int lo, int hi) override {
+    ++calls;
+    return random.uniform(lo, hi);
+  }
+};
+
+struct Catalogued {
+  Assets assets = loadAssets();
+  PictureCache cache;
+  Match match(int map, RandomSource& draws) {
+    ThemeSlots theme;
+    resolveTheme(map, theme, cache);
+    return newMatch(map, theme, {assets.characters[1], assets.characters[2]}, matchPictures(assets), draws);
+  }
+};
+
+}  // namespace
+
+// These numbers are what makes a seeded match the same on every build, so they are pinned
+// here, as SplitMix64 defines them.
+TEST(Random, SeededSourceDrawsTheSameNumbersEverywhere) {
+  SeededRandom bits(1);
+  EXPECT_EQ(bits.next(), 0x910a2dec89025cc1ull);
+  EXPECT_EQ(bits.next(), 0xbeeb8da1658eec67ull);
+  SeededRandom kinds(1);
+  std::vector<int> drawn;
+  for (int i = 0; i < 12; ++i) drawn.push_back(kinds.uniform(0, 3));
+  EXPECT_EQ(drawn, (std::vector<int>{1, 3, 2, 3, 1, 0, 1, 1, 0, 2, 1, 2}));
+
+  struct Range {
+    int lo, hi;
+  };
+  for (const Range r : {Range{0, 0}, {0, 3}, {-5, 5}, {7, 3}, {INT_MIN, INT_MAX}}) {
+    SeededRandom random(99);
+    std::set<int> seen;
+    for (int i = 0; i < 400; ++i) {
+      const int v = random.uniform(r.lo, r.hi);
+      EXPECT_GE(v, std::min(r.lo, std::max(r.lo, r.hi)));
+      EXPECT_LE(v, std::max(r.lo, r.hi));
+      seen.insert(v);
+    }
+    // A small range comes out whole; a huge one does not repeat.
+    const int64_t width = int64_t(r.hi) - r.lo + 1;
+    if (width >= 1 && width < 20) {
+      EXPECT_EQ(int64_t(seen.size()), width) << r.lo << ".." << r.hi;
+    } else if (r.hi < r.lo) {
+      EXPECT_EQ(seen, std::set<int>{r.lo});
+    } else {
+      EXPECT_GT(seen.size(), 390u);
+    }
+  }
+  EXPECT_NE(streamSeed(5, 0), streamSeed(5, 1));
+  EXPECT_NE(streamSeed(5, 1), streamSeed(6, 1));
+}
+
+TEST(Cpu, StrengthsGoByTheirNames) {
+  for (CpuStrength s : {CpuStrength::Easy, CpuStrength::Hard}) EXPECT_EQ(parseCpuStrength(cpuStrengthName(s)), s);
+  for (const char* word : {"", "Hard", "medium", "easy ", "hardest"}) EXPECT_EQ(parseCpuStrength(word), std::nullopt) << word;
+}
+
+// CPU players on both sides of every map: what they hold is all that drives their fighters
+// (the match plays the same again from their flags alone), they leave the match they read
+// as it was, and they draw nothing from the match's random source.
+TEST(Cpu, AMatchWithCpuFightersReplaysFromTheirFlagsAlone) {
+  Catalogued world;
+  for (int map = 0; map < int(catalogue().size()); ++map) {
+    SCOPED_TRACE(catalogue()[size_t(map)].name);
+    const bool hardFirst = map % 2 == 0;
+    CountedDraws draws{uint64_t(map)};
+    Match m = world.match(map, draws);
+    CpuPlayer one(0, hardFirst ? CpuStrength::Hard : CpuStrength::Easy, 11);
+    CpuPlayer two(1, hardFirst ? CpuStrength::Easy : CpuStrength::Hard, 12);
+    std::vector<std::pair<InputFlags, InputFlags>> held;
+    std::string trace;
+    InputFlags in1, in2;
+    for (int f = 1; f <= 900; ++f) {
+      step(m, in1, in2, draws);
+      const std::string now = traced(f, m);
+      trace += now;
+      in1 = one.decide(m);
+      in2 = two.decide(m);
+      ASSERT_EQ(traced(f, m), now) << "frame " << f;
+      held.emplace_back(in1, in2);
+    }
+    EXPECT_EQ(draws.calls, 1);  // the first power-up's; 900 frames make no second one
+
+    CountedDraws again{uint64_t(map)};
+    Match replayed = world.match(map, again);
+    std::string replayedTrace;
+    InputFlags r1, r2;
+    for (int f = 1; f <= 900; ++f) {
+      step(replayed, r1, r2, again);
+      replayedTrace += traced(f, replayed);
+      std::tie(r1, r2) = held[size_t(f - 1)];
+    }
+    EXPECT_TRUE(replayedTrace == trace);
+    EXPECT_EQ(again.calls, draws.calls);
+  }
+}
+
+// A CPU player works an arena out the first time it meets it and keeps the result for the
+// next match; the match plays out the same either way.
+TEST(Cpu, PlaysTheSameOnAnArenaItAlreadyKnows) {
+  const Assets assets = syntheticAssets();
+  // An arena no other test builds: a floor, two ledges and a wall.
+  SolidList solids = floorAt(15);
+  for (const PixelRect& b : floorAt(10, 4, 9)) solids.push_back(b);
+  for (const PixelRect& b : floorAt(7, 18, 24)) solids.push_back(b);
+  solids.push_back({14 * tileSize, 14 * tileSize, tileSize, tileSize});
+  const auto stage = makeStage(solids, normalGravity, {assets.characters[0], assets.characters[1]}, matchPictures(assets));
+  EXPECT_EQ(knownNavGraph(solids, normalGravity), nullptr);
+  auto play = [&] {
+    SeededRandom draws(3);
+    Match m = newMatch(stage, {448, 224}, {16, 224}, draws);
+    CpuPlayer one(0, CpuStrength::Hard, 1), two(1, CpuStrength::Easy, 2);
+    std::string trace;
+    InputFlags in1, in2;
+    for (int f = 1; f <= 600; ++f) {
+      step(m, in1, in2, draws);
+      trace += traced(f, m);
+      in1 = one.decide(m);
+      in2 = two.decide(m);
+    }
+    return trace;
+  };
+  const std::string first = play();
+  EXPECT_NE(knownNavGraph(solids, normalGravity), nullptr);
+  EXPECT_TRUE(play() == first);
+}
+
+// The arena's map is worked out with a ghost of the fighter: on every map, with every key
+// pressed at random and the speed boost now and then, it must move exactly as the fighter
+// does.
+TEST(Cpu, TheGhostMovesExactlyAsTheFighter) {
+  const Assets assets = syntheticAssets();
+  for (int map = 0; map < int(catalogue().size()); ++map) {
+    const MapEntry& entry = catalogue()[size_t(map)];
+    SCOPED_TRACE(entry.name);
+    std::vector<TileEntry> tiles;
+    const SolidList solids = buildArena(*entry.grid, ThemeSlots{}, tiles);
+    const NearbySolids nearby(solids);
+    const auto stage = makeStage(solids, entry.gravity, {assets.characters[0], assets.characters[1]}, matchPictures(assets));
+    SeededRandom random(uint64_t(map) + 40);
+    Match m = newMatch(stage, entry.player1Spawn, farAway, random);
+    Ghost ghost{m.player1.rect, m.player1.momentumY, m.player1.facingRight, false, m.player1.speed};
+    InputFlags in;
+    for (int f = 0; f < 4000; ++f) {
+      if (f % 7 == 0) {
+        const int bits = random.uniform(0, 7);
+        in = {bool(bits & 1), bool(bits & 2), bool(bits & 4), false, false};
+      }
+      if (f % 500 == 0) m.player1.speed = ghost.speed = f % 1000 ? boostedSpeed : baseSpeed;
+      m.powerup.rect.x = powerupTakenX;
+      endFrame(m, in, {});
+      ghost.step(in, nearby, entry.gravity);
+      ASSERT_EQ(ghost.rect, m.player1.rect) << "frame " << f;
+      ASSERT_EQ(ghost.momentumY, m.player1.momentumY) << "frame " << f;
+      ASSERT_EQ(ghost.facingRight, m.player1.facingRight) << "frame " << f;
+      ASSERT_EQ(ghost.fellOut, m.player1.rect.y > canvasH) << "frame " << f;
+      if (ghost.fellOut) {  // back to the start, to walk and jump some more
+        m.player1 = Fighter(entry.player1Spawn, entry.gravity);
+        ghost = {m.player1.rect, m.player1.momentumY, m.player1.facingRight, false, m.player1.speed};
+      }
+    }
+  }
+}
