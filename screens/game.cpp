@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gfx/keys.h"
+#include "gfx/random.h"
 #include "run/run_state.h"
 #include "screens/overlay.h"
 
@@ -90,13 +91,17 @@ void MatchScreen::setUp() {
   match = selectedMatch(run);
   controls = {};
   cpuFlags = {};
+  // Each fighter's player draws from its own stream of the run's seed, as the replay tool's
+  // --seed gives them, so a seeded page plays its first match as the replay tool does.
   for (int f = 0; f < fighterCount; ++f) {
     const Pilot pilot = run.selection.pilots[size_t(f)];
     if (pilot == Pilot::Person)
       cpus[size_t(f)].reset();
     else
-      cpus[size_t(f)].emplace(f, pilot == Pilot::CpuHard ? CpuStrength::Hard : CpuStrength::Easy, run.cpuSeed++);
+      cpus[size_t(f)].emplace(f, pilot == Pilot::CpuHard ? CpuStrength::Hard : CpuStrength::Easy,
+                              streamSeed(run.cpuSeed, uint64_t(f) + 1));
   }
+  ++run.cpuSeed;
 }
 
 InputFlags MatchScreen::flagsFor(int fighter) const {

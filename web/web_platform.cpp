@@ -6,7 +6,7 @@
 EM_JS(void, pageRumble, (int pad, double strength, int ms), { Module.pebbleclash.rumble(pad, strength, ms); });
 EM_JS(void, pageShowPointer, (int shown), { Module.pebbleclash.showPointer(!!shown); });
 
-WebPlatform::WebPlatform(uint64_t seed) : rgba_(size_t(canvasW) * canvasH, 0xff000000u), random_(seed) {}
+WebPlatform::WebPlatform(uint64_t seed) : rgba_(size_t(canvasW) * canvasH, 0xff000000u), random_(streamSeed(seed, 0)) {}
 
 std::vector<Event> WebPlatform::drainEvents() {
   std::vector<Event> events;
@@ -47,12 +47,7 @@ bool WebPlatform::takeChanged() {
 void WebPlatform::quit() { throw QuitRequested{}; }
 
 int WebPlatform::uniform(int lo, int hi) {
-  // SplitMix64: a few lines, the same numbers everywhere.
-  uint64_t z = (random_ += 0x9e3779b97f4a7c15ull);
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-  z ^= z >> 31;
-  const int draw = lo + int(z % uint64_t(int64_t(hi) - lo + 1));
+  const int draw = random_.uniform(lo, hi);
   draws_.push_back(draw);
   return draw;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gfx/platform.h"
+#include "gfx/random.h"
 #include "sdl/focus_gate.h"
 #include "web/pads.h"
 
@@ -53,6 +54,6 @@ class WebPlatform : public Platform {
   std::optional<CanvasPoint> pointer_;
   std::vector<uint32_t> rgba_;  // bytes R, G, B, A in memory order
   bool presentedChange_ = false, shownChange_ = false;
-  uint64_t random_;
+  SeededRandom random_;  // the power-up draws of the replay tool's --seed
   std::vector<int> draws_;
 };

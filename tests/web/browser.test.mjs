@@ -172,8 +172,8 @@ test('a click on Ocean lands at 2x and 4x, centred; keypad Enter starts the seed
     const seeded = [];
     for (let i = 0; i < await probe(page, 8); i++) seeded.push(await probe(page, 100 + i));
     draws.push(seeded);
-    assertSamePixels(await shown(page), desktopSnapshot(['--map', `${ocean}`, '--skins', '12,0', '--draws', seeded.join(',')]),
-      'first match frame');
+    assertSamePixels(await shown(page), desktopSnapshot(['--map', `${ocean}`, '--skins', '12,0', '--seed', '7']),
+      'first match frame, as the desktop draws it with the same seed');
 
     await frames(page, 60);  // both fighters land
     const x = await probe(page, 4);
