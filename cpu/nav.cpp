@@ -92,30 +92,7 @@ const SolidList& NearbySolids::around(const PixelRect& box) const {
 }
 
 Contacts Ghost::step(const InputFlags& in, const NearbySolids& solids, double gravity) {
-  int dx = 0;
-  if (in.right) {
-    dx += speed;
-    facingRight = true;
-  }
-  if (in.left) {
-    dx -= speed;
-    facingRight = false;
-  }
-  const double dy = momentumY;
-  momentumY += gravity;
-  if (momentumY > terminalSpeed) momentumY = terminalSpeed;
-  const Contacts contacts = collide(rect, dx, dy, solids.around(rect));
-  if (contacts.bottom) momentumY = groundMomentum;
-  if (contacts.bottom && in.jumping) {
-    momentumY = jumpMomentum;
-  } else if (contacts.top) {
-    momentumY = bumpMomentum;
-  }
-  if (rect.x <= -1) {
-    rect.x = 0;
-  } else if (rect.x >= canvasW - fighterSize + 1) {
-    rect.x = canvasW - fighterSize;
-  }
+  const Contacts contacts = moveBox(rect, momentumY, facingRight, speed, gravity, in, solids.around(rect));
   if (rect.y > canvasH) fellOut = true;
   return contacts;
 }

@@ -3,7 +3,8 @@
 #include "match/collision.h"
 #include "match/match.h"
 
-void Fighter::update(const InputFlags& in, Match& match) {
+Contacts moveBox(PixelRect& rect, double& momentumY, bool& facingRight, int speed, double gravity,
+                 const InputFlags& in, const SolidList& solids) {
   int dx = 0;
   if (in.right) {
     dx += speed;
@@ -19,7 +20,7 @@ void Fighter::update(const InputFlags& in, Match& match) {
   momentumY += gravity;
   if (momentumY > terminalSpeed) momentumY = terminalSpeed;
 
-  const Contacts contacts = collide(rect, dx, dy, match.stage->solids);
+  const Contacts contacts = collide(rect, dx, dy, solids);
 
   // Standing is being pushed back out of the ground every frame; there is no on-ground flag.
   if (contacts.bottom) momentumY = groundMomentum;
@@ -34,6 +35,11 @@ void Fighter::update(const InputFlags& in, Match& match) {
   } else if (rect.x >= canvasW - fighterSize + 1) {
     rect.x = canvasW - fighterSize;
   }
+  return contacts;
+}
+
+void Fighter::update(const InputFlags& in, Match& match) {
+  moveBox(rect, momentumY, facingRight, speed, gravity, in, match.stage->solids);
 
   // Strict: a box at y = 256 sits just below the canvas and is still alive.
   if (rect.y > canvasH) health = 0;

@@ -5,6 +5,7 @@
 #include "gfx/image.h"
 #include "gfx/rect.h"
 #include "arena/catalogue.h"
+#include "match/collision.h"
 #include "match/input.h"
 
 struct Match;
@@ -46,6 +47,11 @@ struct Fighter {
   // One frame: movement, clamps, falling out, then firing and pickup through the match.
   void update(const InputFlags& in, Match& match);
 };
+
+// The movement of a fighter's update: run, fall, jump or bump, then the side clamps. The CPU
+// player's look-ahead moves its stand-ins through the same rule, so the two cannot drift.
+Contacts moveBox(PixelRect& rect, double& momentumY, bool& facingRight, int speed, double gravity,
+                 const InputFlags& in, const SolidList& solids);
 
 // The bar above a fighter: width = health, colour from red (low) to green (full).
 PixelRect healthBarRect(const Fighter& f);

@@ -43,11 +43,6 @@ constexpr AxisBinding axisMap[] = {
     {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, std::nullopt, PadButton::RightTrigger},
 };
 
-constexpr uint32_t bit(PadButton b) { return uint32_t{1} << int(b); }
-
-// Past the dead zone to press, back inside the smaller release zone to let go.
-bool pastDeadZone(int travel, bool held) { return held ? travel > axisReleaseAt : travel > axisPressAt; }
-
 }  // namespace
 
 Controllers::Controllers(const char* mappingsPath) : mappingsPath_(mappingsPath) {
@@ -65,16 +60,10 @@ Controllers::Controllers(const char* mappingsPath) : mappingsPath_(mappingsPath)
   for (int i = 0; i < SDL_NumJoysticks(); ++i) attach(i);
 }
 
-Controllers::Pad* Controllers::find(SDL_JoystickID id) {
-  for (Pad& p : pads_)
-    if (p.id == id) return &p;
-  return nullptr;
-}
-
-int Controllers::freeFighter() const {
-  for (int f = 0; f < fighterCount; ++f)
-    if (people_[size_t(f)] && std::none_of(pads_.begin(), pads_.end(), [f](const Pad& p) { return p.fighter == f; })) return f;
-  return -1;
+void Controllers::showSeats() {
+  for (const PadSeats::Seat& seat : seats_.seats())
+    for (auto& [id, controller] : open_)
+      if (id == seat.id) SDL_GameControllerSetPlayerIndex(controller.get(), seat.fighter);
 }
 
 void Controllers::attach(int deviceIndex) {
@@ -94,52 +83,20 @@ void Controllers::attach(int deviceIndex) {
                  name ? name : "a joystick without a name", guid, mappingsPath_.c_str());
     return;
   }
-  Pad pad;
-  pad.controller.reset(SDL_GameControllerOpen(deviceIndex));
-  if (!pad.controller) {
+  std::unique_ptr<SDL_GameController, Close> controller(SDL_GameControllerOpen(deviceIndex));
+  if (!controller) {
     std::fprintf(stderr, "pebbleclash: cannot open the controller \"%s\": %s\n", name ? name : "", SDL_GetError());
     return;
   }
-  pad.id = id;
-  pad.fighter = freeFighter();
-  SDL_GameControllerSetPlayerIndex(pad.controller.get(), pad.fighter);  // lights "player 1" or "2" where it can
-  pads_.push_back(std::move(pad));
+  open_.emplace_back(id, std::move(controller));
+  seats_.plug(id);
+  showSeats();
 }
 
 void Controllers::detach(SDL_JoystickID id, std::vector<Event>& out) {
-  Pad* pad = find(id);
-  if (!pad) return;
-  // Whatever it held is let go now, or its fighter would keep running into the wall.
-  for (int b = 0; b < padButtonCount; ++b) setHeld(*pad, PadButton(b), false, out);
-  const int freed = pad->fighter;
-  pads_.erase(pads_.begin() + (pad - pads_.data()));
-  if (freed < 0) return;
-  // The controller that has waited longest takes the freed fighter. What it holds already
-  // counts once it is released and pressed again, as with a key held through a match's set-up.
-  for (Pad& p : pads_)
-    if (p.fighter < 0) {
-      p.fighter = freed;
-      SDL_GameControllerSetPlayerIndex(p.controller.get(), freed);
-      break;
-    }
-}
-
-void Controllers::setHeld(Pad& pad, PadButton b, bool down, std::vector<Event>& out) {
-  if (bool(pad.held & bit(b)) == down) return;
-  pad.held ^= bit(b);
-  if (pad.fighter >= 0) out.push_back({down ? Event::Kind::PadDown : Event::Kind::PadUp, 0, 0, pad.fighter, b});
-}
-
-void Controllers::axis(Pad& pad, int sdlAxis, int value, std::vector<Event>& out) {
-  for (const AxisBinding& a : axisMap) {
-    if (a.sdl != sdlAxis) continue;
-    const bool positive = pastDeadZone(value, pad.held & bit(a.positive));
-    const bool negative = a.negative && pastDeadZone(-value, pad.held & bit(*a.negative));
-    // A stick flicked across in one frame lets go of one side before it takes the other.
-    if (!positive) setHeld(pad, a.positive, false, out);
-    if (a.negative) setHeld(pad, *a.negative, negative, out);
-    if (positive) setHeld(pad, a.positive, true, out);
-  }
+  seats_.unplug(id, out);
+  std::erase_if(open_, [id](const auto& c) { return c.first == id; });
+  showSeats();
 }
 
 bool Controllers::handle(const SDL_Event& e, std::vector<Event>& out) {
@@ -151,12 +108,12 @@ bool Controllers::handle(const SDL_Event& e, std::vector<Event>& out) {
     case SDL_CONTROLLERDEVICEREMOVED: detach(e.cdevice.which, out); return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      if (Pad* pad = find(e.cbutton.which))
-        for (const ButtonBinding& b : buttonMap)
-          if (b.sdl == e.cbutton.button) setHeld(*pad, b.pad, e.type == SDL_CONTROLLERBUTTONDOWN, out);
+      for (const ButtonBinding& b : buttonMap)
+        if (b.sdl == e.cbutton.button) seats_.setHeld(e.cbutton.which, b.pad, e.type == SDL_CONTROLLERBUTTONDOWN, out);
       return true;
     case SDL_CONTROLLERAXISMOTION:
-      if (Pad* pad = find(e.caxis.which)) axis(*pad, e.caxis.axis, e.caxis.value, out);
+      for (const AxisBinding& a : axisMap)
+        if (a.sdl == e.caxis.axis) seats_.axis(e.caxis.which, a.negative, a.positive, e.caxis.value, out);
       return true;
     case SDL_JOYAXISMOTION:
     case SDL_JOYBALLMOTION:
@@ -173,30 +130,20 @@ bool Controllers::handle(const SDL_Event& e, std::vector<Event>& out) {
   }
 }
 
-bool Controllers::connected(int fighter) const {
-  return std::any_of(pads_.begin(), pads_.end(), [fighter](const Pad& p) { return p.fighter == fighter; });
-}
+bool Controllers::connected(int fighter) const { return seats_.connected(fighter); }
 
 void Controllers::setPeople(const std::array<bool, fighterCount>& people, std::vector<Event>& out) {
-  people_ = people;
-  int next = 0;
-  for (Pad& p : pads_) {
-    while (next < fighterCount && !people_[size_t(next)]) ++next;
-    const int fighter = next < fighterCount ? next++ : -1;
-    if (fighter == p.fighter) continue;
-    for (int b = 0; b < padButtonCount; ++b) setHeld(p, PadButton(b), false, out);
-    p.fighter = fighter;
-    SDL_GameControllerSetPlayerIndex(p.controller.get(), fighter);
-  }
+  seats_.setPeople(people, out);
+  showSeats();
 }
 
-bool Controllers::waiting() const {
-  return std::any_of(pads_.begin(), pads_.end(), [](const Pad& p) { return p.fighter < 0; });
-}
+bool Controllers::waiting() const { return seats_.waiting(); }
 
 void Controllers::rumble(int fighter, double strength, int ms) {
   const auto motor = Uint16(std::clamp(strength, 0.0, 1.0) * 0xffff);
-  for (Pad& p : pads_)
-    // Fails quietly on a controller without motors.
-    if (p.fighter == fighter) SDL_GameControllerRumble(p.controller.get(), motor, motor, Uint32(std::max(ms, 0)));
+  for (const PadSeats::Seat& seat : seats_.seats())
+    for (auto& [id, controller] : open_)
+      // Fails quietly on a controller without motors.
+      if (id == seat.id && seat.fighter == fighter)
+        SDL_GameControllerRumble(controller.get(), motor, motor, Uint32(std::max(ms, 0)));
 }

@@ -11,17 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "gfx/pad_seats.h"
 #include "gfx/platform.h"
 
 // Extra controller mappings in SDL's text format, read from the data folder by the same
 // relative path the pictures are read by; the game runs without it.
 inline constexpr const char* controllerMappingsPath = "gamecontrollerdb.txt";
-
-// How far the stick or a trigger must travel to count as pressed, and how far back it must
-// come to count as released again; the gap keeps a stick resting near the edge of the dead
-// zone from chattering presses.
-inline constexpr int axisPressAt = 32767 * 30 / 100;
-inline constexpr int axisReleaseAt = 32767 * 25 / 100;
 
 class Controllers {
  public:
@@ -47,22 +42,14 @@ class Controllers {
   struct Close {
     void operator()(SDL_GameController* c) const { SDL_GameControllerClose(c); }
   };
-  struct Pad {
-    std::unique_ptr<SDL_GameController, Close> controller;
-    SDL_JoystickID id = -1;
-    int fighter = -1;   // -1 while it waits for a fighter to come free
-    uint32_t held = 0;  // one bit per PadButton
-  };
-
   std::string mappingsPath_;
   void attach(int deviceIndex);
   void detach(SDL_JoystickID id, std::vector<Event>& out);
-  void setHeld(Pad& pad, PadButton b, bool down, std::vector<Event>& out);
-  void axis(Pad& pad, int axis, int value, std::vector<Event>& out);
-  Pad* find(SDL_JoystickID id);
-  int freeFighter() const;
+  // Lights "player 1" or "2" on the pads that can show it, after seats changed.
+  void showSeats();
 
-  std::array<bool, fighterCount> people_{true, true};
-  std::vector<Pad> pads_;          // in the order they were plugged in
+  PadSeats seats_;
+  // Open controllers, by SDL's instance id, in the order they were plugged in.
+  std::vector<std::pair<SDL_JoystickID, std::unique_ptr<SDL_GameController, Close>>> open_;
   std::set<SDL_JoystickID> seen_;  // every joystick met so far, so each is taken or refused once
 };

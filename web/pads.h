@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gfx/pad_seats.h"
 #include "gfx/platform.h"
 
 // One pad in the Gamepad API's "standard" layout, as read in one animation frame.
@@ -24,22 +25,17 @@ class WebPads {
   // holding nothing, so that a button pressed before the browser revealed it (browsers show
   // a pad only after a press) goes down at once.
   void read(int index, const PadReading& reading, std::vector<Event>& out);
-  void unplug(int index, std::vector<Event>& out);
+  void unplug(int index, std::vector<Event>& out) { seats_.unplug(index, out); }
+  // Only the fighters people play get pads, handed out again in plug order.
+  void setPeople(const std::array<bool, fighterCount>& people, std::vector<Event>& out) {
+    seats_.setPeople(people, out);
+  }
 
-  bool connected(int fighter) const;
-  bool waiting() const;
+  bool connected(int fighter) const { return seats_.connected(fighter); }
+  bool waiting() const { return seats_.waiting(); }
   // The Gamepad API index of the fighter's pad, or -1.
-  int indexOf(int fighter) const;
+  int indexOf(int fighter) const { return seats_.idOf(fighter); }
 
  private:
-  struct Pad {
-    int index = 0;
-    int fighter = -1;   // -1 while it waits
-    uint32_t held = 0;  // bit per PadButton
-  };
-  std::vector<Pad> pads_;  // in the order they were plugged in
-
-  Pad* find(int index);
-  int freeFighter() const;
-  static void setHeld(Pad& pad, PadButton b, bool down, std::vector<Event>& out);
+  PadSeats seats_;
 };

@@ -44,6 +44,7 @@ class WebPlatform : public Platform {
   int uniform(int lo, int hi) override;
   bool padConnected(int fighter) const override { return pads_.connected(fighter); }
   bool padWaiting() const override { return pads_.waiting(); }
+  void setPeople(const std::array<bool, fighterCount>& people) override { pads_.setPeople(people, pending_); }
   void rumble(int fighter, double strength, int ms) override;
   void showPointer(bool shown) override;
 

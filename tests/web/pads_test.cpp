@@ -79,3 +79,20 @@ TEST(WebPads, SticksAndTriggersPressPastThirtyPercentAndLetGoInsideTwentyFive) {
   ASSERT_EQ(e.size(), 1u);
   EXPECT_TRUE(isPad(e[0], Event::Kind::PadDown, 0, PadButton::RightTrigger));
 }
+
+// As on the desktop, pads go only to the fighters people play.
+TEST(WebPads, OnlyPeopleGetPads) {
+  WebPads pads;
+  read(pads, 0, {1u << 14});  // holds d-pad left
+  read(pads, 1, {});
+  std::vector<Event> out;
+  pads.setPeople({false, true}, out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_TRUE(isPad(out[0], Event::Kind::PadUp, 0, PadButton::DpadLeft)) << "let go under its old fighter";
+  EXPECT_EQ(pads.indexOf(1), 0);
+  EXPECT_FALSE(pads.connected(0));
+  EXPECT_TRUE(pads.waiting());
+  const std::vector<Event> e = read(pads, 0, {1u << 0});
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_TRUE(isPad(e[0], Event::Kind::PadDown, 1, PadButton::South));
+}
