@@ -15,22 +15,11 @@
 #include "app/data_dir.h"
 #include "app/options.h"
 
+#include "tests/support/files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-// A fresh folder of this test's own: ctest runs tests side by side.
-fs::path freshDir(const std::string& name) {
-  std::string pattern = (fs::path(testing::TempDir()) / ("pebbleclash-" + name + "-XXXXXX")).string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
-  return pattern;
-}
-
-std::string slurp(const fs::path& file) {
-  std::stringstream text;
-  text << std::ifstream(file).rdbuf();
-  return text.str();
-}
 
 struct Outcome {
   int status = -1;

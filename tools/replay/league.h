@@ -40,9 +40,8 @@ std::unique_ptr<Player> makePlayer(Opponent who, int fighter, uint64_t seed);
 
 inline constexpr int leagueRoundFrames = 3600;
 
-// The seed of one round, so that any round can be played again alone with
-// pebbleclash-replay --seed: the same seed gives the match its power-ups and each player
-// its own source, as --seed does.
+// The seed of one round: given to pebbleclash-replay --seed it plays that round by itself,
+// since one seed gives the match its power-ups and each player its own source.
 uint64_t leagueSeed(int pairing, int map, int side, int round);
 
 // Plays `rounds` rounds per map and side of every pairing on `threads` threads and prints
