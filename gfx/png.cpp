@@ -1,9 +1,11 @@
 #include "gfx/png.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <bit>
 #include <cerrno>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -43,6 +45,118 @@ struct PngImage {
 
 PngDecode failure(std::string reason) { return {{}, 0, 0, std::move(reason)}; }
 
+void putBigEndian32(std::vector<uint8_t>& out, uint32_t v) {
+  out.insert(out.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
+}
+
+void putChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, size_t n) {
+  putBigEndian32(out, uint32_t(n));
+  const size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data, data + n);
+  putBigEndian32(out, uint32_t(crc32(0, out.data() + start, uInt(n + 4))));
+}
+
+// Offsets of the header's fields in the file.
+constexpr size_t bitDepthAt = 24, interlaceAt = 28;
+
+// libpng's simplified reader, as Debian 12 ships it, mixes up the passes of an Adam7 picture
+// when it narrows 16-bit samples to 8 bits: it merges each pass into a row buffer that
+// holds the row before, not the earlier passes, and half the pixels come out wrong.
+// Reading the same pixels in one pass works, so such a file is first rewritten as its
+// non-interlaced twin.
+bool isSixteenBitInterlaced(const uint8_t* bytes) { return bytes[bitDepthAt] == 16 && bytes[interlaceAt] == 1; }
+
+struct MemoryReader {
+  const uint8_t* bytes;
+  size_t size, at;
+};
+
+void readFromMemory(png_structp p, png_bytep out, size_t n) {
+  auto* r = static_cast<MemoryReader*>(png_get_io_ptr(p));
+  if (n > r->size - r->at) png_error(p, "the file ends inside a chunk");
+  std::memcpy(out, r->bytes + r->at, n);
+  r->at += n;
+}
+
+// libpng's own messages are kept for the reason, never printed: libpng prints them itself
+// if this returns, so it leaves by the jump libpng would take.
+[[noreturn]] void keepError(png_structp p, png_const_charp message) {
+  *static_cast<std::string*>(png_get_error_ptr(p)) = message;
+  png_longjmp(p, 1);
+}
+void ignoreWarning(png_structp, png_const_charp) {}
+
+// The file's samples untouched, each row whole and after a zero byte, as a one-pass PNG
+// keeps rows that are not filtered; the reason libpng gave up is left in `error`.
+struct RawRows {
+  std::vector<uint8_t> filtered;
+  std::vector<png_bytep> starts;
+  size_t rowBytes = 0;
+  std::string error;
+};
+
+// libpng leaves this function by longjmp when the file is damaged: everything it changes
+// lives in the caller's frame, and it holds nothing that needs destroying.
+bool readRawRows(png_structp p, png_infop info, RawRows& raw) {
+  if (setjmp(png_jmpbuf(p))) return false;
+  png_read_info(p, info);
+  png_set_interlace_handling(p);
+  png_read_update_info(p, info);
+  raw.rowBytes = png_get_rowbytes(p, info);
+  const size_t height = png_get_image_height(p, info);
+  raw.filtered.assign((raw.rowBytes + 1) * height, 0);
+  raw.starts.resize(height);
+  for (size_t y = 0; y < height; ++y) raw.starts[y] = raw.filtered.data() + y * (raw.rowBytes + 1) + 1;
+  png_read_image(p, raw.starts.data());
+  return true;
+}
+
+// The same file with its pixels stored in one pass: every other chunk, colour chunks
+// included, is kept as it was, so that the twin decodes as the picture was meant to.
+// Returns the reason when the file's pixels cannot be read.
+std::string nonInterlacedTwin(const uint8_t* bytes, size_t size, std::vector<uint8_t>& twin) {
+  RawRows raw;
+  MemoryReader reader{bytes, size, 0};
+  png_structp p = png_create_read_struct(PNG_LIBPNG_VER_STRING, &raw.error, keepError, ignoreWarning);
+  if (!p) return "out of memory";
+  png_infop info = png_create_info_struct(p);
+  if (!info) raw.error = "out of memory";
+  png_set_read_fn(p, &reader, readFromMemory);
+  const bool read = info && readRawRows(p, info, raw);
+  png_destroy_read_struct(&p, &info, nullptr);
+  if (!read) return raw.error;
+
+  uLongf packedSize = compressBound(uLong(raw.filtered.size()));
+  std::vector<uint8_t> packed(packedSize);
+  if (compress2(packed.data(), &packedSize, raw.filtered.data(), uLong(raw.filtered.size()), Z_BEST_SPEED) != Z_OK)
+    return "out of memory";
+  raw.filtered = {};
+
+  twin.assign(bytes, bytes + 8);
+  uint8_t header[13];
+  std::memcpy(header, bytes + 16, sizeof header);
+  header[interlaceAt - 16] = 0;
+  putChunk(twin, "IHDR", header, sizeof header);
+  // libpng has read every chunk up to the last IDAT, but those after it are walked here
+  // for the first time: each length is checked before it is trusted.
+  bool pixelsPut = false;
+  for (size_t at = 8 + 25; at < size;) {
+    if (size - at < 12) return "a chunk is cut short";
+    const size_t length = bigEndian32(bytes + at);
+    if (length > size - at - 12) return "a chunk is cut short";
+    if (std::memcmp(bytes + at + 4, "IDAT", 4) == 0) {
+      if (!pixelsPut) putChunk(twin, "IDAT", packed.data(), packedSize);
+      pixelsPut = true;
+    } else {
+      twin.insert(twin.end(), bytes + at, bytes + at + 12 + length);
+    }
+    if (std::memcmp(bytes + at + 4, "IEND", 4) == 0) break;
+    at += 12 + length;
+  }
+  return {};
+}
+
 }  // namespace
 
 PngDecode decodePng(const uint8_t* bytes, size_t size) {
@@ -71,6 +185,12 @@ PngDecode decodePng(const uint8_t* bytes, size_t size) {
   PngImage png;
   if (!png_image_begin_read_from_memory(&png.image, bytes, size))
     return failure(std::string("it is a damaged PNG (") + png.image.message + ")");
+  if (isSixteenBitInterlaced(bytes)) {
+    std::vector<uint8_t> twin;
+    const std::string reason = nonInterlacedTwin(bytes, size, twin);
+    if (!reason.empty()) return failure("it is a damaged PNG (" + reason + ")");
+    return decodePng(twin.data(), twin.size());
+  }
   // Left to itself the reader takes 16-bit samples in a file that names no colour space as
   // linear light and brightens them on the way to 8 bits. They are sRGB like 8-bit ones,
   // as viewers and browsers show them; a file's own gAMA or sRGB chunk still decides.

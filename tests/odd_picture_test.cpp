@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "gfx/png.h"
 #include "screens/menu_layout.h"
 #include "tests/support/screens.h"
 
@@ -109,29 +110,42 @@ Bytes fullPng(int w, int h, const std::vector<uint32_t>& argb, bool palette, boo
   return out;
 }
 
-// One row of 16-bit samples, with the colour chunk asked for or none.
+// Samples of 8 or 16 bits, row after row, interlaced or not, with the colour chunk asked
+// for or none.
 enum class ColourChunk { None, Srgb, LinearGamma };
-Bytes sixteenBitPng(int colourType, int w, const std::vector<uint16_t>& samples, ColourChunk chunk) {
+Bytes samplesPng(int colourType, int depth, int w, int h, const std::vector<uint16_t>& samples, bool interlaced,
+                 ColourChunk chunk) {
   Bytes out;
   png_structp p = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(p);
-  std::vector<png_byte> row;
-  for (uint16_t v : samples) row.insert(row.end(), {png_byte(v >> 8), png_byte(v)});
+  std::vector<png_byte> data;
+  for (uint16_t v : samples) {
+    if (depth == 16) data.push_back(png_byte(v >> 8));
+    data.push_back(png_byte(v));
+  }
+  std::vector<png_bytep> rows;
+  for (int y = 0; y < h; ++y) rows.push_back(data.data() + data.size() / size_t(h) * size_t(y));
   if (setjmp(png_jmpbuf(p))) {
     png_destroy_write_struct(&p, &info);
     ADD_FAILURE() << "libpng could not write the picture";
     return {};
   }
   png_set_write_fn(p, &out, appendBytes, nullptr);
-  png_set_IHDR(p, info, png_uint_32(w), 1, 16, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(p, info, png_uint_32(w), png_uint_32(h), depth, colourType,
+               interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   if (chunk == ColourChunk::Srgb) png_set_sRGB(p, info, PNG_sRGB_INTENT_PERCEPTUAL);
   if (chunk == ColourChunk::LinearGamma) png_set_gAMA_fixed(p, info, PNG_GAMMA_LINEAR);
   png_write_info(p, info);
-  png_write_row(p, row.data());
+  png_write_image(p, rows.data());
   png_write_end(p, nullptr);
   png_destroy_write_struct(&p, &info);
   return out;
+}
+
+// One row of 16-bit samples.
+Bytes sixteenBitPng(int colourType, int w, const std::vector<uint16_t>& samples, ColourChunk chunk) {
+  return samplesPng(colourType, 16, w, 1, samples, false, chunk);
 }
 
 std::string saved(const std::string& name, const Bytes& b) {
@@ -222,6 +236,91 @@ TEST(OddPicture, SixteenBitSamplesAreSrgbUnlessTheFileSaysOtherwise) {
     ASSERT_EQ(img.width(), w) << c.what;
     for (int x = 0; x < w; ++x)
       EXPECT_EQ(img.argb(x, 0), c.shown[size_t(x)]) << c.what << ", pixel " << x << ": " << std::hex << img.argb(x, 0);
+  }
+}
+
+// An interlaced picture decodes exactly as the same picture stored in one pass, whatever
+// its samples, at sizes where some of the seven passes are empty or cut short. Every
+// 16-bit sample has a high byte unlike its low byte, so that taking one for the other, or
+// a pixel of another pass, shows.
+TEST(OddPicture, InterlacedPicturesDecodeAsTheirOnePassTwins) {
+  struct Layout {
+    const char* what;
+    int colourType, channels, depth;
+    ColourChunk chunk;
+  };
+  const Layout layouts[] = {
+      {"16-bit grey", PNG_COLOR_TYPE_GRAY, 1, 16, ColourChunk::None},
+      {"16-bit grey with alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 2, 16, ColourChunk::None},
+      {"16-bit RGB", PNG_COLOR_TYPE_RGB, 3, 16, ColourChunk::None},
+      {"16-bit RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 4, 16, ColourChunk::None},
+      {"16-bit RGB tagged sRGB", PNG_COLOR_TYPE_RGB, 3, 16, ColourChunk::Srgb},
+      {"16-bit RGB with gamma 1.0", PNG_COLOR_TYPE_RGB, 3, 16, ColourChunk::LinearGamma},
+      {"8-bit grey", PNG_COLOR_TYPE_GRAY, 1, 8, ColourChunk::None},
+      {"8-bit grey with alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 2, 8, ColourChunk::None},
+      {"8-bit RGB", PNG_COLOR_TYPE_RGB, 3, 8, ColourChunk::None},
+      {"8-bit RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 4, 8, ColourChunk::None},
+  };
+  struct Size {
+    int w, h;
+  };
+  const Size sizes[] = {{13, 7}, {1, 1}, {2, 9}, {33, 17}};
+  for (const Layout& l : layouts) {
+    for (const Size& z : sizes) {
+      SCOPED_TRACE(std::string(l.what) + ", " + std::to_string(z.w) + " x " + std::to_string(z.h));
+      std::vector<uint16_t> samples;
+      uint32_t seed = 0x2545f491u;
+      for (int i = 0; i < z.w * z.h * l.channels; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        uint16_t v = uint16_t(seed >> 16);
+        if ((v >> 8) == (v & 0xff)) v ^= 0x00ff;
+        samples.push_back(l.depth == 16 ? v : uint16_t(v & 0xff));
+      }
+      const Bytes onePass = samplesPng(l.colourType, l.depth, z.w, z.h, samples, false, l.chunk);
+      const Bytes interlaced = samplesPng(l.colourType, l.depth, z.w, z.h, samples, true, l.chunk);
+      ASSERT_NE(onePass, interlaced);
+      const PngDecode want = decodePng(onePass.data(), onePass.size());
+      const PngDecode got = decodePng(interlaced.data(), interlaced.size());
+      ASSERT_EQ(want.error, "");
+      ASSERT_EQ(got.error, "");
+      ASSERT_EQ(got.width, z.w);
+      ASSERT_EQ(got.height, z.h);
+      int wrong = 0;
+      for (size_t i = 0; i < want.pixels.size(); ++i) {
+        if (got.pixels[i] != want.pixels[i] && wrong++ < 3)
+          ADD_FAILURE() << "pixel (" << i % size_t(z.w) << ", " << i / size_t(z.w) << "): " << std::hex
+                        << got.pixels[i] << " instead of " << want.pixels[i];
+      }
+      // Opaque grey and RGB without a colour chunk read as each sample over 257, rounded,
+      // so the twin itself is right and not merely equal.
+      if (l.chunk == ColourChunk::None && l.depth == 16 && l.channels % 2 == 1) {
+        for (int c = 0; c < l.channels; ++c) {
+          const uint32_t shown = (want.pixels[0] >> (l.channels == 1 ? 0 : 8 * (2 - c))) & 0xff;
+          EXPECT_EQ(shown, (uint32_t{samples[size_t(c)]} * 255 + 32767) / 65535) << "channel " << c;
+        }
+      }
+    }
+  }
+}
+
+// A damaged interlaced 16-bit file is refused with libpng's reason like any other, wherever
+// the damage is.
+TEST(OddPicture, DamagedInterlacedSixteenBitPicturesAreRefused) {
+  std::vector<uint16_t> samples;
+  for (int i = 0; i < 13 * 7 * 3; ++i) samples.push_back(uint16_t(i * 2654435761u >> 16));
+  const Bytes good = samplesPng(PNG_COLOR_TYPE_RGB, 16, 13, 7, samples, true, ColourChunk::None);
+  ASSERT_EQ(decodePng(good.data(), good.size()).error, "");
+  // A byte of the pixel data flipped breaks the IDAT checksum; a chunk cut out of the
+  // middle leaves the file short of pixels.
+  const size_t idat = size_t(std::search(good.begin(), good.end(), std::begin("IDAT"), std::end("IDAT") - 1) - good.begin());
+  Bytes flipped = good;
+  flipped[idat + 10] ^= 0x40;
+  Bytes cut(good.begin(), good.begin() + std::ptrdiff_t(idat + 20));
+  cut.insert(cut.end(), good.end() - 12, good.end());
+  for (const Bytes* b : {&flipped, &cut}) {
+    const PngDecode d = decodePng(b->data(), b->size());
+    EXPECT_TRUE(d.pixels.empty());
+    EXPECT_EQ(d.error.rfind("it is a damaged PNG (", 0), 0u) << d.error;
   }
 }
 
