@@ -432,7 +432,7 @@ InputFlags CpuPlayer::foeGuess(const Fighter& foe, const Fighter& me, int f, int
 // Plays the plan out in a copy of the match against a guess of the foe, and scores it.
 double CpuPlayer::judge(const Match& match, const Plan& plan, int horizon) const {
   const Tuning& t = tuningOf(strength_);
-  Match sim = match;
+  Match sim = match;  // its events are imagined ones: never read, never heard
   AssumedKind kinds;
   const int bh = bulletHeight(match);
   const int myHealth0 = fighterOf(match, fighter_).health, foeHealth0 = fighterOf(match, 1 - fighter_).health;

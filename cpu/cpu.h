@@ -22,6 +22,12 @@
 //
 // Seed it from the run's seed with streamSeed(seed, fighter + 1) (gfx/random.h), as the
 // replay tool does, so that it never shares a stream with the match's power-ups.
+//
+// Its look-ahead never makes a sound: each copy it steps reports the shots and bursts of
+// its imagined frames into the copy's own events (match.events), the copy dies with the
+// plan, and nothing here reads them. decide sees the real match only as const, so the list
+// the screen plays from holds only what the real frame did. Keep it that way: a plan that
+// wants to know what happened reads the copy's fighters, not its events.
 #pragma once
 
 #include <array>

@@ -15,6 +15,7 @@ struct PixelRect {
   int32_t right() const { return x + w; }
   int32_t top() const { return y; }
   int32_t bottom() const { return y + h; }
+  int32_t centreX() const { return x + w / 2; }
 
   // Setting an edge moves the rectangle; its size never changes.
   void setLeft(int32_t v) { x = v; }

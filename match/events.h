@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 enum class EventKind : std::uint8_t {
@@ -32,8 +33,9 @@ inline constexpr std::array<std::string_view, eventKindCount> eventKindNames{
     "shot", "throw-small", "throw-big", "burst-small", "burst-big", "hit", "hurt", "defeat",
     "fall", "powerup", "pickup-pistol", "pickup-bomb", "pickup-speed", "pickup-health", "win", "draw"};
 
-// Events with no place on the canvas (the result) carry this x.
-inline constexpr int noEventX = -1;
+// Events with no place on the canvas (the result) carry this x. Not -1: a shot fired
+// leftwards from the left edge happens just off the canvas, at -1.
+inline constexpr int noEventX = std::numeric_limits<int>::min();
 
 struct MatchEvent {
   EventKind kind = EventKind::Shot;

@@ -69,6 +69,7 @@ bool tagsShown(const Match& match) {
 }
 
 void beginFrame(Match& match, RandomSource& random) {
+  match.events.clear();
   ++match.frames;
   powerupTimerStep(match, random);
   if (match.result == Result::None) {
@@ -76,6 +77,13 @@ void beginFrame(Match& match, RandomSource& random) {
     if (down1 && down2) match.result = Result::Draw;
     else if (down1) match.result = Result::Player2Won;
     else if (down2) match.result = Result::Player1Won;
+    if (match.result != Result::None) {
+      // Told before the loser is parked, where it went down; one still below the canvas
+      // fell out, any other was brought down by damage.
+      for (const Fighter* f : {&match.player1, &match.player2})
+        if (f->health <= 0) match.events.add(f->rect.y > canvasH ? EventKind::Fall : EventKind::Defeat, f->rect.centreX());
+      match.events.add(match.result == Result::Draw ? EventKind::Draw : EventKind::Win);
+    }
   }
   // Out of sight and out of reach of the power-up for the rest of the match: the loser's
   // updates go on from down there.

@@ -13,6 +13,7 @@
 #include "gfx/platform.h"
 #include "arena/arena.h"
 #include "arena/catalogue.h"
+#include "match/events.h"
 #include "match/fighter.h"
 #include "match/input.h"
 #include "match/powerup.h"
@@ -60,6 +61,9 @@ struct Match {
   ActorGroup<Bullet> bulletGroup;
   ActorGroup<Bomb> bombGroup;
   ActorGroup<Explosion> explosionGroup;
+  // What the current frame did, for the sound: emptied as the frame begins and filled by
+  // both halves. A copy keeps its own.
+  FrameEvents events;
 };
 
 // A stage from plain values: the arena's tiles and boxes are built from the grid and the
@@ -80,7 +84,8 @@ Match newMatch(int map, const ThemeSlots& theme, const std::array<Image, fighter
 // One frame is two halves with the frame's picture drawn between them, so that the picture
 // shows the world before the frame's updates. The first half runs the power-up timer,
 // settles the result and parks the loser (both fighters for a draw); the second runs the
-// updates: fighter 1, fighter 2, bullets, bombs, explosions.
+// updates: fighter 1, fighter 2, bullets, bombs, explosions. Between them they fill
+// match.events with what the frame did, which stays there until the next frame begins.
 void beginFrame(Match& match, RandomSource& random);
 void endFrame(Match& match, const InputFlags& in1, const InputFlags& in2);
 // Both halves, for whoever does not draw (a look-ahead, a league).

@@ -16,6 +16,8 @@ void createPowerup(Match& match, RandomSource& random) {
 void powerupTimerStep(Match& match, RandomSource& random) {
   if (match.powerupTimer == powerupPeriod) {
     createPowerup(match, random);
+    // Here and not in createPowerup: the one a new match starts with is not news.
+    match.events.add(EventKind::Powerup, match.powerup.rect.centreX());
     match.powerupTimer = 0;
   }
   ++match.powerupTimer;
@@ -24,6 +26,9 @@ void powerupTimerStep(Match& match, RandomSource& random) {
 void pickUpPowerup(Fighter& f, Match& match) {
   Powerup& pu = match.powerup;
   if (!overlaps(f.rect, pu.rect)) return;
+  constexpr EventKind pickups[] = {EventKind::PickupPistol, EventKind::PickupBomb, EventKind::PickupSpeed,
+                                   EventKind::PickupHealth};  // in PowerupKind order
+  match.events.add(pickups[static_cast<int>(pu.kind)], pu.rect.centreX());
   switch (pu.kind) {
     case PowerupKind::Pistol: f.pistolPeriod = boostedPistolPeriod; break;
     case PowerupKind::Bomb:

@@ -30,6 +30,7 @@ void Bullet::update(const SolidList& solids, Match& match) {
   for (Fighter* f : {&match.player1, &match.player2}) {
     if (overlaps(rect, f->rect)) {
       hurt(*f, bulletDamage);
+      match.events.add(EventKind::Hit, f->rect.centreX());
       discard();
     }
   }
@@ -51,7 +52,9 @@ void Bomb::update(const SolidList& solids, Match& match) {
   // Bombs do not bounce or slide: touching anything is the burst.
   if (rect.x < 0 || rect.x > bombRightBound || firstOverlap(rect, solids) >= 0 ||
       overlaps(rect, match.player1.rect) || overlaps(rect, match.player2.rect)) {
-    match.explosionGroup.add(Explosion(rect.x, rect.y, type));
+    const Explosion burst(rect.x, rect.y, type);
+    match.events.add(type == BombType::Big ? EventKind::BurstBig : EventKind::BurstSmall, burst.rect.centreX());
+    match.explosionGroup.add(burst);
     discard();
   }
 }
@@ -64,7 +67,10 @@ void Explosion::update(Match& match) {
   // Damage lands once, in the frame of the burst, on whoever is inside at that moment.
   if (!doneDamage) {
     for (Fighter* f : {&match.player1, &match.player2})
-      if (overlaps(rect, f->rect)) hurt(*f, explosionDamage);
+      if (overlaps(rect, f->rect)) {
+        hurt(*f, explosionDamage);
+        match.events.add(EventKind::Hurt, f->rect.centreX());
+      }
     doneDamage = true;
   }
   if (--timer == 0) discard();
@@ -73,10 +79,14 @@ void Explosion::update(Match& match) {
 void fireWeapons(Fighter& f, const InputFlags& in, Match& match) {
   const MatchPictures& pictures = match.stage->pictures;
   if (in.shooting && f.pistolCooldown == 0) {
-    match.bulletGroup.add(Bullet(pictures.bullet, f));
+    const Bullet shot(pictures.bullet, f);
+    match.events.add(EventKind::Shot, shot.rect.centreX());  // where it leaves the muzzle
+    match.bulletGroup.add(shot);
     f.pistolCooldown = f.pistolPeriod;
   } else if (in.throwing && f.bombCooldown == 0) {
-    match.bombGroup.add(Bomb(pictures.bomb, f));
+    const Bomb thrown(pictures.bomb, f);
+    match.events.add(f.bombType == BombType::Big ? EventKind::ThrowBig : EventKind::ThrowSmall, thrown.rect.centreX());
+    match.bombGroup.add(thrown);
     f.bombCooldown = f.bombPeriod;
   }
   // A cooldown just set is already counted down once in the frame it was set.

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -440,5 +441,56 @@ TEST(Replay, LiveInputThatIsNotFlagsIsStatusTwoNamingTheFrame) {
     EXPECT_EQ(run.status, 2) << c.input;
     EXPECT_NE(run.err.find("after frame " + std::to_string(c.frame) + ":"), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), c.frame) << c.input;
+  }
+}
+
+// --sound-events only adds lines, each after its frame's line and actor lines: taken out
+// again they leave the committed trace. The fall-out case reports the fall and the win in
+// the frame after the line that shows health 0, and a shot wherever a bullet is new.
+TEST(Replay, SoundEventsFollowTheirFrameAndAddNothingElse) {
+  for (const char* name : {"fall", "powerups"}) {
+    SCOPED_TRACE(name);
+    std::vector<std::string> args;
+    std::ifstream cases(replays / "cases");
+    for (std::string line; std::getline(cases, line);)
+      if (std::vector<std::string> w = words(line); !w.empty() && w[0] == name) args.assign(w.begin() + 1, w.end());
+    ASSERT_FALSE(args.empty());
+    args.back() = (replays / args.back()).string();
+    args.push_back("--actors");
+    args.push_back("--sound-events");
+    std::istringstream lines(trace(args, readFile(args[args.size() - 3])));
+    std::string kept, downIn, overIn, frame;
+    bool afterSound = false;
+    std::map<std::string, int> kinds;
+    for (std::string line; std::getline(lines, line);) {
+      const std::vector<std::string> w = words(line);
+      if (w[0] != "sound") {
+        // Only the next frame's line may follow a sound line.
+        EXPECT_TRUE(!afterSound || std::isdigit(static_cast<unsigned char>(w[0][0]))) << line;
+        afterSound = false;
+        kept += line + "\n";
+        if (std::isdigit(static_cast<unsigned char>(w[0][0]))) {
+          frame = w[0];
+          if (downIn.empty() && (w[3] == "0" || w[9] == "0")) downIn = frame;
+        }
+        continue;
+      }
+      afterSound = true;
+      ++kinds[w.at(1)];
+      const bool placed = w[1] != "win" && w[1] != "draw";
+      EXPECT_EQ(w.size(), placed ? 3u : 2u) << line;
+      if (w[1] == "win") overIn = frame;
+    }
+    EXPECT_EQ(firstDifference(readFile(replays / (std::string(name) + ".trace")), kept), "");
+    if (std::string(name) == "fall") {
+      EXPECT_EQ(kinds["fall"], 1);
+      EXPECT_EQ(kinds["win"], 1);
+      EXPECT_EQ(std::stoi(overIn), std::stoi(downIn) + 1);
+    } else {
+      // Four power-ups picked up, three of them made after the first; shots and bombs.
+      EXPECT_EQ(kinds["powerup"], 3);
+      EXPECT_EQ(kinds["pickup-pistol"] + kinds["pickup-bomb"] + kinds["pickup-speed"] + kinds["pickup-health"], 4);
+      EXPECT_GT(kinds["shot"], 0);
+    }
   }
 }

@@ -175,6 +175,14 @@ void traceActors(std::ostream& out, const Match& w) {
   }
 }
 
+void traceEvents(std::ostream& out, const Match& w) {
+  for (const MatchEvent& e : w.events) {
+    out << "sound " << eventKindNames[size_t(e.kind)];
+    if (e.x != noEventX) out << ' ' << e.x;
+    out << '\n';
+  }
+}
+
 Event eventOf(const ScriptEvent& e) {
   if (e.fighter >= 0) return {e.down ? Event::Kind::PadDown : Event::Kind::PadUp, 0, 0, e.fighter, e.pad};
   return {e.down ? Event::Kind::KeyDown : Event::Kind::KeyUp, e.key, 0};
@@ -249,6 +257,8 @@ ReplayOptions parseArguments(const std::vector<std::string>& args) {
       if (o.scale > 8) throw UsageError("--scale must be 1 to 8, not " + std::to_string(o.scale));
     } else if (a == "--actors") {
       o.actors = true;
+    } else if (a == "--sound-events") {
+      o.soundEvents = true;
     } else if (a == "--quiet") {
       o.quiet = true;
     } else if (a == "--snapshot") {
@@ -388,6 +398,7 @@ void runReplay(const ReplayOptions& options, const std::vector<ScriptEvent>& scr
     if (options.quiet && f < options.frames) continue;
     traceFrame(out, f, match);
     if (options.actors) traceActors(out, match);
+    if (options.soundEvents) traceEvents(out, match);
     if (!live) continue;
     out.flush();
     if (options.framesGiven && f == options.frames) break;

@@ -36,6 +36,7 @@ struct ReplayOptions {
   int frames = 600;
   std::vector<int> draws{0};  // power-up kinds, taken in turn by each power-up creation
   bool actors = false;
+  bool soundEvents = false;  // a line per event of the frame, after its actor lines
   bool quiet = false;
   std::vector<std::pair<int, std::string>> snapshots;  // frame, PNG file
   std::string script;                                  // a file, "-" for standard input, "" for none
@@ -63,6 +64,9 @@ struct Match;
 void traceFrame(std::ostream& out, int frame, const Match& match);
 // One line per live bullet, bomb and explosion, in group order.
 void traceActors(std::ostream& out, const Match& match);
+
+// One line per event the frame reported, in order: "sound KIND" or "sound KIND X".
+void traceEvents(std::ostream& out, const Match& match);
 
 // The event a platform would deliver for it.
 Event eventOf(const ScriptEvent& e);
