@@ -133,6 +133,22 @@ Image mirrored(const Image& image) {
   return out;
 }
 
+Image greyed(const Image& image) {
+  const int w = image.width(), h = image.height();
+  Image out = image.hasAlpha() ? Image::transparent(w, h) : Image::opaque(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = image.argb(x, y);
+      const uint32_t r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+      // Integer luma, then pulled down toward a dusk grey, so the loser sits back from the
+      // winner's full colours but its outline still reads.
+      const uint32_t luma = (r * 77 + g * 150 + b * 29) >> 8;
+      const uint32_t v = 40 + luma * 150 / 255;
+      out.setArgb(x, y, (p & 0xff000000u) | (v << 16) | (v << 8) | v);
+    }
+  return out;
+}
+
 Image cropped(const Image& image, const PixelRect& r) {
   Image out = image.hasAlpha() ? Image::transparent(r.w, r.h) : Image::opaque(r.w, r.h);
   for (int y = 0; y < r.h; ++y)

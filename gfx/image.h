@@ -90,6 +90,8 @@ void savePng(const Image& image, const std::string& path);
 
 PixelRect boxOf(const Image& image);
 Image mirrored(const Image& image);
+// The same picture in greys, darkened, alpha kept: how the banner shows the one who lost.
+Image greyed(const Image& image);
 // The part of a picture under r, as a picture of r's size with the same kind of pixels;
 // whatever of r lies outside the picture is left transparent (black when opaque).
 Image cropped(const Image& image, const PixelRect& r);

@@ -11,7 +11,10 @@ std::shared_ptr<Stage> stageWith(double gravity, const std::array<Image, fighter
   stage->gravity = gravity;
   stage->pictures = pictures;
   stage->skins = skins;
-  for (int f = 0; f < fighterCount; ++f) stage->skinsMirrored[size_t(f)] = mirrored(skins[size_t(f)]);
+  for (int f = 0; f < fighterCount; ++f) {
+    stage->skinsMirrored[size_t(f)] = mirrored(skins[size_t(f)]);
+    stage->skinsGreyed[size_t(f)] = greyed(skins[size_t(f)]);
+  }
   stage->pistolMirrored = mirrored(pictures.pistol);
   return stage;
 }
@@ -115,10 +118,12 @@ void drawMatch(const Match& match, Image& canvas) {
     case Result::None: break;
     case Result::Player1Won:
     case Result::Player2Won: {
+      // Each fighter's face on its own side of the banner, over its tally: the winner in
+      // colour, the loser greyed.
       const size_t winner = match.result == Result::Player1Won ? 0 : 1;
       blit(winner == 0 ? pictures.player1win : pictures.player2win, canvas, bannerX, 0);
-      blit(stage.skins[winner], canvas, bannerSkinX1, bannerSkinY);
-      blit(stage.skins[winner], canvas, bannerSkinX2, bannerSkinY);
+      blit(winner == 0 ? stage.skins[0] : stage.skinsGreyed[0], canvas, bannerSkinX1, bannerSkinY);
+      blit(winner == 1 ? stage.skins[1] : stage.skinsGreyed[1], canvas, bannerSkinX2, bannerSkinY);
       break;
     }
     case Result::Draw:

@@ -39,6 +39,8 @@ struct Stage {
   // The right-facing copies are made once, here, not on every draw.
   std::array<Image, fighterCount> skinsMirrored;
   Image pistolMirrored;
+  // The banner's faces of the one who lost, made once with the rest.
+  std::array<Image, fighterCount> skinsGreyed;
 };
 
 // A defeated fighter's box is parked here, below the canvas's left edge.

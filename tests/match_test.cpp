@@ -145,10 +145,12 @@ TEST(Match, TheFirstDefeatDecidesAndTheResultHolds) {
     // Only the losers are parked below the canvas; the winner plays on where it is.
     EXPECT_EQ(run.p1().rect.y >= canvasH, lost(c.result, 0)) << c.what;
     EXPECT_EQ(run.p2().rect.y >= canvasH, lost(c.result, 1)) << c.what;
-    if (c.result == Result::Draw) {
-      EXPECT_EQ(run.shown(184, 12), rgbOf(0xff000001)) << "fighter 1's skin on the draw banner";
-      EXPECT_EQ(run.shown(280, 12), rgbOf(0xff000005)) << "fighter 2's skin on the draw banner";
-    }
+    // Fighter 1's face on the left, fighter 2's on the right: a loser's greyed (the test
+    // skins are near-black, so greyed they read as the grey floor), both in colour on a draw.
+    constexpr uint32_t greyedSkin = 0xff282828;
+    const bool grey1 = c.result == Result::Player2Won, grey2 = c.result == Result::Player1Won;
+    EXPECT_EQ(run.shown(184, 12), rgbOf(grey1 ? greyedSkin : 0xff000001)) << c.what << ": fighter 1's face";
+    EXPECT_EQ(run.shown(280, 12), rgbOf(grey2 ? greyedSkin : 0xff000005)) << c.what << ": fighter 2's face";
   }
 }
 
