@@ -41,6 +41,9 @@ struct RunState {
   bool launched = false;  // the title has been left; it never shows again
   // Matches won by each fighter this run; a draw counts for neither.
   std::array<int, fighterCount> wins{};
+  // Who played when those wins were counted: a new pairing (a person against the CPU, say,
+  // after two people) starts a new series at 0 - 0.
+  std::array<Pilot, fighterCount> tallyPilots{};
   // Where the CPU players' own hesitations and misses start from: one more step for every
   // match set up, so no two matches of a run play out alike. Start-up seeds it afresh.
   uint64_t cpuSeed = 0;

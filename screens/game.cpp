@@ -89,6 +89,10 @@ MatchScreen::MatchScreen(RunState& r) : run(r) {
 
 void MatchScreen::setUp() {
   match = selectedMatch(run);
+  if (run.selection.pilots != run.tallyPilots) {
+    run.wins = {};
+    run.tallyPilots = run.selection.pilots;
+  }
   controls = {};
   cpuFlags = {};
   // Each fighter's player draws from its own stream of the run's seed, as the replay tool's

@@ -443,6 +443,15 @@ TEST(Match, RematchOnTheSameArenaWithTheSameSkinsAndTheTallyKept) {
   run.p2().health = 0;
   run.frame();
   EXPECT_EQ(run.s().wins, (std::array<int, 2>{2, 0}));
+  // A new pairing is a new series; the same pairing again keeps counting.
+  run.s().selection.pilots[1] = Pilot::CpuEasy;
+  run.screen->setUp();
+  EXPECT_EQ(run.s().wins, (std::array<int, 2>{0, 0}));
+  run.frame();
+  run.p2().health = 0;
+  run.frame();
+  run.screen->setUp();
+  EXPECT_EQ(run.s().wins, (std::array<int, 2>{1, 0}));
 }
 
 // Each fighter's tag for the first two seconds, and for the whole match when both wear the
