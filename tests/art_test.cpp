@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "run/assets.h"
@@ -123,5 +126,70 @@ TEST(Art, EachFightersChoiceSitsInItsMarginApartFromEverythingElse) {
     EXPECT_LT(r.x + r.w, first.x);
     EXPECT_GE(r.y, first.y);
     EXPECT_LE(r.y + r.h, last.y + last.h);
+  }
+}
+
+// A new player reads anything flat and close to a floor's colour as somewhere to stand. No
+// backdrop holds a level run of 24 px in the colours of the tops of that map's tiles (the
+// rows a fighter stands on, of every tile with open air above it), and every backdrop is
+// quieter than the tiles in front of it.
+TEST(Art, NoBackdropLooksLikeAFloorAndEachIsQuieterThanItsTiles) {
+  constexpr int surfaceRows = 3, closeness = 16, longestRun = 24;
+  auto luma = [](uint32_t p) { return (((p >> 16) & 0xff) * 77 + ((p >> 8) & 0xff) * 150 + (p & 0xff) * 29) >> 8; };
+  // The spread of brightness, as the standard deviation of luma.
+  auto spread = [&](const std::vector<uint32_t>& px) {
+    double sum = 0, squares = 0;
+    for (uint32_t p : px) sum += luma(p), squares += double(luma(p)) * luma(p);
+    const double mean = sum / double(px.size());
+    return std::sqrt(squares / double(px.size()) - mean * mean);
+  };
+  auto close = [&](uint32_t a, uint32_t b) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > closeness) return false;
+    return true;
+  };
+  for (int map = 0; map < int(catalogue().size()); ++map) {
+    const MapEntry& m = catalogue()[size_t(map)];
+    ThemeSlots slots;
+    PictureCache cache;
+    resolveTheme(map, slots, cache);
+    std::vector<TileEntry> tiles;
+    const SolidList solids = buildArena(*m.grid, slots, tiles);
+    auto solidAt = [&](int x, int y) {
+      return std::any_of(solids.begin(), solids.end(), [&](const PixelRect& r) { return containsPoint(r, x, y); });
+    };
+    std::map<uint32_t, int> surfaceCounts;
+    int surfacePixels = 0;
+    std::vector<uint32_t> tilePixels;
+    for (const TileEntry& t : tiles) {
+      const bool open = solidAt(t.x, t.y) && t.y > 0 && !solidAt(t.x, t.y - 1);
+      for (int y = 0; y < t.image.height(); ++y)
+        for (int x = 0; x < t.image.width(); ++x) {
+          const uint32_t p = t.image.argb(x, y);
+          if ((p >> 24) == 0) continue;
+          tilePixels.push_back(p);
+          if (open && y < surfaceRows) ++surfaceCounts[p & 0xffffff], ++surfacePixels;
+        }
+    }
+    // The colours a floor reads in: those of one in twenty of its pixels or more, not a
+    // stray outline or crack.
+    std::vector<uint32_t> surface;
+    for (auto [c, n] : surfaceCounts)
+      if (n * 20 >= surfacePixels) surface.push_back(c);
+    const Image& bg = slots.currentBackground;
+    std::vector<uint32_t> bgPixels;
+    int worst = 0, worstY = 0;
+    for (int y = 0; y < bg.height(); ++y) {
+      int run = 0;
+      for (int x = 0; x < bg.width(); ++x) {
+        const uint32_t p = bg.argb(x, y);
+        bgPixels.push_back(p);
+        const bool floorLike = std::any_of(surface.begin(), surface.end(), [&](uint32_t s) { return close(p, s); });
+        run = floorLike ? run + 1 : 0;
+        if (run > worst) worst = run, worstY = y;
+      }
+    }
+    EXPECT_LT(worst, longestRun) << m.name << ": a run of " << worst << " px in a floor's colours at y " << worstY;
+    EXPECT_LT(spread(bgPixels), spread(tilePixels)) << m.name;
   }
 }

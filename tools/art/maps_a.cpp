@@ -270,7 +270,7 @@ Picture icebergBackground() {
   Picture bg(W, H);
   Rng r(2201);
   const int horizon = 168;
-  const Rgba skyTop = mix(navy, steel, 0.45), skyLow = mix(mist, mix(silver, blue, 0.2), 0.5);
+  const Rgba skyTop = mix(navy, steel, 0.6), skyLow = mix(mist, mix(silver, blue, 0.2), 0.5);
   bg.gradient(0, horizon, skyTop, skyLow, 8);
 
   // Thin flat clouds.
@@ -286,8 +286,8 @@ Picture icebergBackground() {
 
   // Distant icebergs: faceted outlines through a few corners, faces turned to the light
   // (rising slopes) pale, the others in shade, each with a bright ridge.
-  const Rgba bergLit = mix(silver, skyLow, 0.3), bergShade = mix(mist, skyLow, 0.3),
-             bergRidge = mix(white, skyLow, 0.3);
+  const Rgba bergLit = mix(silver, skyLow, 0.5), bergShade = mix(mist, skyLow, 0.45),
+             bergRidge = mix(white, skyLow, 0.5);
   Skyline berg(W, horizon);
   std::vector<int> lit(W, 0);
   for (int i = 0; i < 5; ++i) {
@@ -295,7 +295,8 @@ Picture icebergBackground() {
     std::vector<std::pair<int, int>> corners{{x0, 0}};
     int n = r.range(3, 4);
     for (int k = 1; k <= n; ++k) corners.push_back({x0 + width * k / (n + 1) + r.range(-5, 5), r.range(14, 52)});
-    if (r.chance(50)) corners[2].second = corners[1].second;  // a flat-topped slab
+    // Never a flat top: a level ridge at a platform's height reads as somewhere to stand.
+    if (r.chance(50) && std::abs(corners[2].second - corners[1].second) < 6) corners[2].second += 8;
     corners.push_back({x0 + width, 0});
     for (size_t k = 0; k + 1 < corners.size(); ++k) {
       auto [ax, ah] = corners[k];
@@ -316,7 +317,8 @@ Picture icebergBackground() {
     bg.set(x, berg[x], bergRidge);
   }
   // The sea: dark water, darker with depth, with broken reflections of the bergs.
-  const Rgba waterTop = mix(navy, slate, 0.5), waterLow = mix(night, navy, 0.25);
+  // Kept off the darkest inks, so the sea stays behind the ice in front of it.
+  const Rgba waterTop = mix(mix(navy, slate, 0.5), steel, 0.3), waterLow = mix(mix(night, navy, 0.25), slate, 0.45);
   bg.gradient(horizon, H, waterTop, waterLow, 5);
   bg.hline(0, W - 1, horizon, mix(waterTop, skyLow, 0.4));
   for (int y = horizon + 2; y < H; y += 2) {
@@ -335,8 +337,9 @@ Picture icebergBackground() {
   // Ice floes drifting close by.
   for (int i = 0; i < 5; ++i) {
     int x = r.range(20, W - 20), y = r.range(horizon + 12, H - 10), rx = r.range(8, 20);
-    bg.ellipse(x, y, rx, 2, mix(bergShade, waterTop, 0.35));
-    bg.hline(x - rx + 2, x + rx - 2, y - 2, mix(bergLit, waterTop, 0.3));
+    // Low and dim, with no bright rim: they lie in the water, not on a level with a ledge.
+    bg.ellipse(x, y, rx, 2, mix(bergShade, waterTop, 0.55));
+    bg.hline(x - rx + 4, x + rx - 4, y - 1, mix(bergLit, waterTop, 0.55));
   }
   // A light snowfall.
   for (int i = 0; i < 70; ++i) {

@@ -150,19 +150,17 @@ Picture paradiseCloudTop() {
   return p;
 }
 
-// Paints a bank of cloud crowns lit from the upper left: a bright lip on the crowns'
-// rising sides, a soft shade on their falling sides, then the body below.
-void cloudBank(Picture& bg, const Skyline& s, Rgba body, Rgba lit, Rgba shade) {
-  fillBelow(bg, s, body);
-  for (int x = 0; x < W; ++x) {
-    const int slope = s[std::min(W - 1, x + 2)] - s[std::max(0, x - 2)];
-    if (slope > 1) {
-      for (int k = 0; k < 3; ++k) bg.set(x, s[x] + k, shade);
-    } else {
-      bg.set(x, s[x], lit);
-      if (slope < -1) bg.set(x, s[x] + 1, lit);
+// A cloud bank seen from far off: its body fades in over the rows under each crown, in
+// ordered steps (pixel art dithers, it does not blur), so its top edge is soft.
+void hazyBank(Picture& bg, const Skyline& s, Rgba body) {
+  constexpr int fade = 6;
+  for (int x = 0; x < W; ++x)
+    for (int y = std::max(0, s[x]); y < H; ++y) {
+      const int depth = y - s[x];
+      if (depth < fade && (x + y) % 2 == 1 && depth < fade / 2) continue;
+      const double amount = depth >= fade ? 1.0 : 0.35 + 0.65 * depth / fade;
+      bg.set(x, y, mix(bg.get(x, y), body, amount));
     }
-  }
 }
 
 Picture paradiseBackground() {
@@ -218,9 +216,11 @@ Picture paradiseBackground() {
     bg.vline(x, 192 - h, 191, farLight);
     if (h > 35) bg.fill(x - 1, 192 - h - 2, 7, 2, far);  // the whole ones keep their capitals
   }
-  const Rgba bank1 = mix(skyLow, white, 0.12), bank2 = mix(skyLow, white, 0.26);
-  cloudBank(bg, bumps(r, 198, 6, 10, 22, 0.6), bank1, mix(bank1, white, 0.4), mix(bank1, magenta, 0.12));
-  cloudBank(bg, bumps(r, 232, 6, 12, 26, 0.6), bank2, mix(bank2, white, 0.5), mix(bank2, magenta, 0.12));
+  // The low cloud sea: billows that melt into the haze from their crowns down, with no lit
+  // rim and no level stretch, so that nothing down there reads as a floor.
+  const Rgba bank1 = mix(skyLow, white, 0.08), bank2 = mix(skyLow, white, 0.16);
+  hazyBank(bg, bumps(r, 200, 14, 8, 18, 0.7), bank1);
+  hazyBank(bg, bumps(r, 234, 12, 10, 22, 0.7), bank2);
   // The very bottom lost in bright haze.
   for (int y = H - 10; y < H; ++y)
     for (int x = 0; x < W; ++x) tint(bg, x, y, white, uint8_t((y - (H - 10)) / 3 * 14));
