@@ -78,6 +78,41 @@ void click(RunState& s, CanvasPoint p, bool& leave) {
   }
 }
 
+// The arrows move the focused block's frame: through the maps in reading order (up and down
+// a row of four), or over the fighter's 20 x 3 skins, wrapping at the edges as a pad does.
+struct KeyMove {
+  int32_t key;
+  int dx, dy;
+};
+constexpr KeyMove keyMoves[] = {{key::left, -1, 0}, {key::right, 1, 0}, {key::up, 0, -1}, {key::down, 0, 1}};
+
+void applyKeyMove(Selection& sel, int block, const KeyMove& m) {
+  if (block == 0) {
+    sel.map = wrap(sel.map + m.dx + 4 * m.dy, mapButtonCount);
+    return;
+  }
+  applyMove(sel, block - 1, {PadButton::DpadLeft, m.dx, m.dy, false});
+}
+
+// A ring of every other pixel round the focused block: it reads as the keyboard's place
+// and never as a selection frame, which is solid.
+void drawFocusRing(Image& canvas, const PixelRect& r, Rgb colour) {
+  for (int x = r.x; x < r.x + r.w; x += 2) {
+    fillRect(canvas, {x, r.y, 1, 1}, colour);
+    fillRect(canvas, {x, r.y + r.h - 1, 1, 1}, colour);
+  }
+  for (int y = r.y; y < r.y + r.h; y += 2) {
+    fillRect(canvas, {r.x, y, 1, 1}, colour);
+    fillRect(canvas, {r.x + r.w - 1, y, 1, 1}, colour);
+  }
+  // Whole corners, whatever the block's size, so the ring closes.
+  for (const PixelRect corner : {PixelRect{r.x, r.y, 3, 1}, {r.x, r.y, 1, 3}, {r.x + r.w - 3, r.y, 3, 1},
+                                 {r.x + r.w - 1, r.y, 1, 3}, {r.x, r.y + r.h - 1, 3, 1}, {r.x, r.y + r.h - 3, 1, 3},
+                                 {r.x + r.w - 3, r.y + r.h - 1, 3, 1}, {r.x + r.w - 1, r.y + r.h - 3, 1, 3}})
+    fillRect(canvas, corner, colour);
+}
+constexpr Rgb focusColour{0xff, 0xff, 0xff};
+
 // Keys and buttons that start the match, and those that answer the quit question.
 bool starts(const Event& e) {
   if (e.kind == Event::Kind::KeyDown) return e.key == key::keypadEnter || e.key == key::ret;
@@ -131,6 +166,12 @@ bool MenuScreen::frame() {
       if (asksToQuit(e)) asking_ = true;
       if (e.kind == Event::Kind::MouseDown && e.button == 1) clicked = true;
       if (e.kind == Event::Kind::PadDown && e.pad == PadButton::North) ++pilotSteps;
+      if (e.kind == Event::Kind::KeyDown) keyboard(e.key);
+    }
+    if (e.kind == Event::Kind::KeyDown || e.kind == Event::Kind::KeyUp) {
+      const bool down = e.kind == Event::Kind::KeyDown;
+      if (e.key == key::leftShift) shiftHeld_[0] = down;
+      if (e.key == key::rightShift) shiftHeld_[1] = down;
     }
     if (e.kind != Event::Kind::PadDown && e.kind != Event::Kind::PadUp) continue;
     const int move = padMoveFor(e);
@@ -173,6 +214,7 @@ bool MenuScreen::frame() {
     const Image& choice = s.assets.controlImgs[size_t(f)][size_t(s.selection.pilots[size_t(f)])];
     blit(choice, s.canvas, controlButton(f).x, controlButton(f).y);
   }
+  if (focusShown_) drawFocusRing(s.canvas, focusBlock(focus_), focusColour);
   if (platform.padWaiting()) blit(s.assets.padWaitingImg, s.canvas, padWaitSign.x, padWaitSign.y);
   if (asking_) {
     dimCanvas(s.canvas);
@@ -181,6 +223,25 @@ bool MenuScreen::frame() {
   platform.present(s.canvas);
   platform.show();
   return !leave;
+}
+
+void MenuScreen::keyboard(int32_t key) {
+  Selection& sel = run_.selection;
+  if (key == key::tab) {
+    const bool shift = shiftHeld_[0] || shiftHeld_[1];
+    focus_ = wrap(focus_ + (shift ? -1 : 1), focusBlockCount);
+    focusShown_ = true;
+  }
+  for (const KeyMove& m : keyMoves)
+    if (key == m.key) {
+      applyKeyMove(sel, focus_, m);
+      focusShown_ = true;
+    }
+  if (key == key::c && focus_ > 0) {
+    Pilot& pilot = sel.pilots[size_t(focus_ - 1)];
+    pilot = next(pilot);
+    focusShown_ = true;
+  }
 }
 
 void menu(RunState& run) {

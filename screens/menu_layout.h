@@ -34,3 +34,13 @@ inline constexpr int controlButtonW = 32, controlButtonH = 14;
 constexpr PixelRect controlButton(int fighter) {
   return {5, padMark(fighter).y - 2 - controlButtonH, controlButtonW, controlButtonH};
 }
+
+// The three blocks the keyboard's focus steps through with Tab: the map buttons, then each
+// fighter's skins. Each is its buttons and the gap line around them, where the focus ring
+// is drawn, clear of every button.
+inline constexpr int focusBlockCount = 3;
+constexpr PixelRect focusBlock(int block) {
+  if (block == 0) return {mapButton(0).x - 1, mapButton(0).y - 1, 4 * 102 - 2 + 2, 2 * 22 - 2 + 2};
+  const PixelRect first = skinButton(block - 1, 0);
+  return {first.x - 1, first.y - 1, skinsPerRow * 22 - 2 + 2, 3 * 22 - 2 + 2};
+}

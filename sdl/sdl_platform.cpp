@@ -15,6 +15,7 @@
 // The screens' key codes are SDL's, passed through untouched.
 static_assert(key::up == SDLK_UP && key::down == SDLK_DOWN && key::left == SDLK_LEFT && key::right == SDLK_RIGHT);
 static_assert(key::rightCtrl == SDLK_RCTRL && key::rightShift == SDLK_RSHIFT && key::keypadEnter == SDLK_KP_ENTER);
+static_assert(key::tab == SDLK_TAB && key::c == SDLK_c && key::leftShift == SDLK_LSHIFT);
 static_assert(key::pause == SDLK_PAUSE && key::f10 == SDLK_F10 && key::f11 == SDLK_F11);
 static_assert(key::ret == SDLK_RETURN && key::escape == SDLK_ESCAPE && key::space == SDLK_SPACE && key::p == SDLK_p);
 

@@ -266,3 +266,71 @@ TEST(Menu, WhoPlaysEachFighter) {
     EXPECT_EQ(run.shown(b.x + 5, b.y + 5), run.s().assets.controlImgs[0][size_t(c.pilots[0])].pixel(5, 5)) << c.what;
   }
 }
+
+// The menu without a mouse: Tab (Shift+Tab back) steps the focus through the maps and the
+// two fighters, the arrows move the focused frame, C steps the focused fighter's choice.
+TEST(Menu, TheKeyboardAloneChoosesEverything) {
+  struct Case {
+    const char* what;
+    std::vector<Event> events;
+    int map, skin1, skin2;
+    Pilot pilot1, pilot2;
+    int focus;
+  };
+  const Event tab = keyDown(SDLK_TAB), shift = keyDown(SDLK_LSHIFT), unshift = keyUp(SDLK_LSHIFT);
+  const Case cases[] = {
+      {"the arrows start on the maps", {keyDown(SDLK_RIGHT), keyDown(SDLK_DOWN)}, 5, 0, 0, Pilot::Person, Pilot::Person, 0},
+      {"maps wrap both ways", {keyDown(SDLK_LEFT), keyDown(SDLK_UP)}, 3, 0, 0, Pilot::Person, Pilot::Person, 0},
+      {"tab to fighter 1, over and down its skins", {tab, keyDown(SDLK_LEFT), keyDown(SDLK_DOWN)}, 0, 39, 0,
+       Pilot::Person, Pilot::Person, 1},
+      {"two tabs to fighter 2, C twice for hard", {tab, tab, keyDown(SDLK_RIGHT), keyDown(SDLK_c), keyDown(SDLK_c)}, 0, 0,
+       1, Pilot::Person, Pilot::CpuHard, 2},
+      {"shift+tab goes back to fighter 2", {shift, tab, unshift, keyDown(SDLK_c)}, 0, 0, 0, Pilot::Person,
+       Pilot::CpuEasy, 2},
+      {"three tabs come round to the maps", {tab, tab, tab, keyDown(SDLK_RIGHT)}, 1, 0, 0, Pilot::Person, Pilot::Person, 0},
+      {"C on the maps steps nobody", {keyDown(SDLK_c)}, 0, 0, 0, Pilot::Person, Pilot::Person, 0},
+      {"keys while the quit question is up do nothing", {keyDown(SDLK_ESCAPE), tab, keyDown(SDLK_RIGHT)}, 0, 0, 0,
+       Pilot::Person, Pilot::Person, 0},
+  };
+  for (const Case& c : cases) {
+    ScreenRun run;
+    run.platform.frame(0).events = c.events;
+    MenuScreen screen(run.s());
+    screen.frame();
+    const Selection& sel = run.s().selection;
+    EXPECT_EQ(sel.map, c.map) << c.what;
+    EXPECT_EQ(sel.skins, (std::array<int, 2>{c.skin1, c.skin2})) << c.what;
+    EXPECT_EQ(sel.pilots, (std::array<Pilot, 2>{c.pilot1, c.pilot2})) << c.what;
+    EXPECT_EQ(screen.focus(), c.focus) << c.what;
+  }
+}
+
+// The ring shows the focused block once the keyboard is used, and not before: a menu used
+// by mouse alone looks as it always did.
+TEST(Menu, TheFocusRingShowsOnceAMenuKeyIsUsed) {
+  ScreenRun run;
+  run.platform.frame(1).events = {keyDown(SDLK_TAB)};
+  MenuScreen screen(run.s());
+  screen.frame();
+  const PixelRect maps = focusBlock(0), fighter1 = focusBlock(1);
+  const Rgb before = run.shown(fighter1.x, fighter1.y + 2);
+  EXPECT_FALSE(screen.focusShown());
+  EXPECT_NE(before, (Rgb{0xff, 0xff, 0xff}));
+  screen.frame();
+  EXPECT_TRUE(screen.focusShown());
+  EXPECT_EQ(run.shown(fighter1.x, fighter1.y + 2), (Rgb{0xff, 0xff, 0xff}));
+  EXPECT_EQ(run.shown(fighter1.x + fighter1.w - 1, fighter1.y + fighter1.h - 1), (Rgb{0xff, 0xff, 0xff}));
+  EXPECT_NE(run.shown(maps.x, maps.y), (Rgb{0xff, 0xff, 0xff})) << "only the focused block";
+  // Every block's ring lies in the gaps: on no button.
+  for (int b = 0; b < focusBlockCount; ++b) {
+    const PixelRect r = focusBlock(b);
+    for (int j = 0; j < mapButtonCount; ++j) EXPECT_FALSE(overlaps({r.x, r.y, r.w, 1}, mapButton(j))) << b;
+    for (int f = 0; f < 2; ++f)
+      for (int i = 0; i < skinButtonCount; ++i) {
+        const PixelRect s = skinButton(f, i);
+        EXPECT_FALSE(overlaps({r.x, r.y, 1, r.h}, s) || overlaps({r.x, r.y + r.h - 1, r.w, 1}, s) ||
+                     overlaps({r.x + r.w - 1, r.y, 1, r.h}, s) || overlaps({r.x, r.y, r.w, 1}, s))
+            << b << " " << f << " " << i;
+      }
+  }
+}
