@@ -60,8 +60,10 @@ std::string usageText() {
          "Keys: fighter 1 moves with Left and Right, jumps with Up, shoots with Right Ctrl\n"
          "or Right Shift and bombs with Down; fighter 2 uses S and F, E, Space and D.\n"
          "Space, Enter or a click leaves the title; the mouse picks the arena, the skins\n"
-         "and who plays each fighter (you, or the CPU, easy or hard); Start, Enter or\n"
-         "keypad Enter begins. In a match P or Pause pauses and plays on, Enter after the\n"
+         "and who plays each fighter (you, or the CPU, easy or hard), or the keyboard:\n"
+         "Tab and Shift+Tab move the focus between the maps and the two fighters, the\n"
+         "arrows its frame, and C steps its player; Start, Enter or keypad Enter begins.\n"
+         "In a match P or Pause pauses and plays on, Enter after the\n"
          "banner is a rematch, and Escape goes back to the menu, where Escape asks before\n"
          "quitting (Enter yes, Escape no). Alt+Enter or F11 switches between full screen\n"
          "and a window, F10 between sharp and fill; the menu's X quits.\n"
@@ -73,10 +75,11 @@ std::string usageText() {
          "fighter 1's LB and RB the map frame, Y steps who plays the fighter without a\n"
          "controller (you, CPU easy, CPU hard), Start begins, and Back asks to quit.\n"
          "\n"
-         "Settings: full screen or window, the window's size and sharp or fill (fill at\n"
-         "first) are remembered in $XDG_CONFIG_HOME/pebbleclash/settings.conf, or\n"
-         "~/.config/pebbleclash/settings.conf when XDG_CONFIG_HOME is not set. The options\n"
-         "above win for one run and are not remembered.\n";
+         "Settings: full screen or window, the window's size, sharp or fill (fill at\n"
+         "first) and the menu's last selection are remembered in\n"
+         "$XDG_CONFIG_HOME/pebbleclash/settings.conf, or ~/.config/pebbleclash/settings.conf\n"
+         "when XDG_CONFIG_HOME is not set. The options above win for one run and are not\n"
+         "remembered.\n";
 }
 
 std::string versionText() { return std::string("pebbleclash ") + PEBBLECLASH_VERSION; }

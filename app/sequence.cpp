@@ -15,6 +15,7 @@ void ScreenSequence::frame() {
       if (!menu_) menu_.emplace(run_);
       if (!menu_->frame()) {
         menu_.reset();
+        if (matchStarted) matchStarted(run_.selection);
         screen_ = Screen::Match;
       }
       return;
@@ -28,8 +29,9 @@ void ScreenSequence::frame() {
   }
 }
 
-void runScreens(RunState& run) {
+void runScreens(RunState& run, std::function<void(const Selection&)> matchStarted) {
   ScreenSequence screens(run);
+  screens.matchStarted = std::move(matchStarted);
   for (;;) {
     screens.frame();
     run.platform->limitFrameRate(framesPerSecond);

@@ -3,18 +3,23 @@
 // it: the desktop's blocking loop below, or the browser's animation frames.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "screens/game.h"
 #include "screens/menu.h"
 
 struct RunState;
+struct Selection;
 
 class ScreenSequence {
  public:
   enum class Screen { Title, Menu, Match };
 
   explicit ScreenSequence(RunState& run);
+  // Called with the selection each time the menu starts a match, for whoever remembers it
+  // (the desktop's settings file; the page remembers nothing of it).
+  std::function<void(const Selection&)> matchStarted;
   // One frame of the current screen. A screen left in it hands over to the next one, which
   // is set up as the next frame starts, after the caller's frame wait, as the blocking
   // screens did it. Platform::quit's QuitRequested passes through.
@@ -31,4 +36,4 @@ class ScreenSequence {
 };
 
 // Frames of the sequence, each paced to framesPerSecond; only Platform::quit ends it.
-[[noreturn]] void runScreens(RunState& run);
+[[noreturn]] void runScreens(RunState& run, std::function<void(const Selection&)> matchStarted = {});

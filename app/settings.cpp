@@ -53,13 +53,48 @@ std::optional<int> number(const std::string& s) {
   return n;
 }
 
+std::string lowered(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return out;
+}
+
+// The names a file gives the menu's choices: maps and skins by their names, in any case,
+// written in lower case; players as the menu's choice reads.
+constexpr const char* pilotNames[] = {"you", "easy", "hard"};
+static_assert(std::size(pilotNames) == controlChoiceCount);
+
+std::optional<int> mapNamed(const std::string& value) {
+  for (size_t i = 0; i < catalogue().size(); ++i)
+    if (lowered(value) == lowered(catalogue()[i].name)) return int(i);
+  return std::nullopt;
+}
+std::optional<int> skinNamed(const std::string& value) {
+  for (size_t i = 0; i < rosterNames.size(); ++i)
+    if (lowered(value) == lowered(rosterNames[i])) return int(i);
+  return std::nullopt;
+}
+std::optional<Pilot> pilotNamed(const std::string& value) {
+  for (int i = 0; i < controlChoiceCount; ++i)
+    if (lowered(value) == pilotNames[i]) return Pilot(i);
+  return std::nullopt;
+}
+
+const char* const knownKeys[] = {"fullscreen", "window", "scaling", "map", "skin1", "skin2", "pilot1", "pilot2"};
+// The keys of the selection, written only once there is one.
+bool isSelectionKey(const std::string& key) { return key == "map" || key.starts_with("skin") || key.starts_with("pilot"); }
+
 std::string valueOf(const Settings& s, const std::string& key) {
   if (key == "fullscreen") return s.fullscreen ? "yes" : "no";
   if (key == "scaling") return s.scaling == ScalingMode::Fill ? "fill" : "sharp";
-  return std::to_string(s.window->w) + "x" + std::to_string(s.window->h);
+  if (key == "window") return std::to_string(s.window->w) + "x" + std::to_string(s.window->h);
+  const Selection& sel = *s.selection;
+  if (key == "map") return lowered(catalogue().at(size_t(sel.map)).name);
+  const size_t f = key.back() == '1' ? 0 : 1;
+  if (key.starts_with("skin")) return lowered(rosterNames.at(size_t(sel.skins[f])));
+  return pilotNames[int(sel.pilots[f])];
 }
-
-const char* const knownKeys[] = {"fullscreen", "window", "scaling"};
 
 bool known(const std::string& key) {
   for (const char* k : knownKeys)
@@ -107,6 +142,22 @@ ReadSettings parseSettings(const std::string& text) {
                      std::to_string(canvasH) + " to " + std::to_string(largestWindow) + "x" +
                      std::to_string(largestWindow) + ")");
         r.settings.window = WindowSize{*w, *h};
+      } else if (isSelectionKey(key) && known(key)) {
+        Selection& sel = r.settings.selection ? *r.settings.selection : r.settings.selection.emplace();
+        const size_t f = key.back() == '1' ? 0 : 1;
+        if (key == "map") {
+          const std::optional<int> map = mapNamed(value);
+          if (!map) return bad("map is " + inQuotes(value) + ", not one of the arenas");
+          sel.map = *map;
+        } else if (key.starts_with("skin")) {
+          const std::optional<int> skin = skinNamed(value);
+          if (!skin) return bad(key + " is " + inQuotes(value) + ", not one of the fighters");
+          sel.skins[f] = *skin;
+        } else {
+          const std::optional<Pilot> pilot = pilotNamed(value);
+          if (!pilot) return bad(key + " is " + inQuotes(value) + ", not you, easy or hard");
+          sel.pilots[f] = *pilot;
+        }
       }
       // Any other key is a newer version's: kept, not read.
     }
@@ -120,11 +171,12 @@ std::string formatSettings(const Settings& s, const std::vector<std::string>& li
   bool written[std::size(knownKeys)] = {};
   auto writeKey = [&](size_t i) {
     const std::string key = knownKeys[i];
-    if (!written[i] && (key != "window" || s.window)) out += key + " = " + valueOf(s, key) + "\n";
+    const bool has = key == "window" ? s.window.has_value() : !isSelectionKey(key) || s.selection.has_value();
+    if (!written[i] && has) out += key + " = " + valueOf(s, key) + "\n";
     written[i] = true;
   };
   if (lines.empty())
-    out += "# Pebbleclash's display, as last chosen in the game. Lines it does not know are kept.\n";
+    out += "# Pebbleclash's settings, as last chosen in the game. Lines it does not know are kept.\n";
   for (const std::string& line : lines) {
     std::string key, value;
     if (split(line, key, value) == LineKind::Setting && known(key)) {

@@ -1,11 +1,16 @@
-// What the game remembers between runs: full screen or a window, the window's size, and
-// sharp or fill. One small text file of "key = value" lines that a person can read and
+// What the game remembers between runs: full screen or a window, the window's size, sharp
+// or fill, and the menu's last selection. One small text file of "key = value" lines that a person can read and
 // edit, in $XDG_CONFIG_HOME/pebbleclash/ (~/.config/pebbleclash/ when that is unset):
 //
-//   # Pebbleclash's display, as last chosen in the game.
+//   # Pebbleclash's settings, as last chosen in the game.
 //   fullscreen = yes
 //   window = 1440x768
 //   scaling = fill
+//   map = voxelglen
+//   skin1 = robo
+//   skin2 = cat
+//   pilot1 = you
+//   pilot2 = hard
 //
 // Lines the game does not know (comments, blank lines, keys of a newer version) are kept
 // as they are whenever it rewrites the file. Start-up reads it before the window opens and
@@ -17,12 +22,16 @@
 #include <string>
 #include <vector>
 
+#include "run/run_state.h"
 #include "sdl/scaling.h"
 
 struct Settings {
   bool fullscreen = true;
   ScalingMode scaling = ScalingMode::Fill;
   std::optional<WindowSize> window;  // none until a player has had a window of their own size
+  // The menu's last choice (map, skins, players), none until a match has been started;
+  // a file may name only some of it, and the rest is the first run's.
+  std::optional<Selection> selection;
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 

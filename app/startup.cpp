@@ -96,8 +96,12 @@ int runGame(int argc, char** argv, const std::function<void(SdlPlatform&)>& prep
     auto state = std::make_unique<RunState>();
     initRunState(*state, platform, std::move(assets), std::move(canvas));
     state->cpuSeed = (uint64_t(std::random_device{}()) << 32) | std::random_device{}();
+    if (saved.selection) state->selection = *saved.selection;
     try {
-      runScreens(*state);
+      runScreens(*state, [&](const Selection& chosen) {
+        saved.selection = chosen;
+        if (!settingsFile.save(saved)) reportSettings(settingsFile, "cannot remember the selection:");
+      });
     } catch (const QuitRequested&) {
       platform.settleDisplayChoice();  // a change made just before quitting counts too
       return 0;                        // platform's destructor shuts SDL down on the way out

@@ -218,7 +218,8 @@ TEST(CommandLine, EachOptionOfTheRealGame) {
 TEST(CommandLine, HelpNamesTheDisplayKeysOptionsAndTheSettingsFile) {
   const std::string usage = usageText();
   for (const char* word : {"F10", "F11", "--scaling sharp", "--scaling fill", "--fullscreen", "--window", "-h, --help",
-                           "$XDG_CONFIG_HOME/pebbleclash/settings.conf", "~/.config/pebbleclash/settings.conf"})
+                           "$XDG_CONFIG_HOME/pebbleclash/settings.conf", "~/.config/pebbleclash/settings.conf", "Tab",
+                           "Shift+Tab", "C steps", "last selection"})
     EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 

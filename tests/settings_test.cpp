@@ -26,7 +26,8 @@ namespace {
 void write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
 const Settings defaults;
-const Settings windowedSharp{false, ScalingMode::Sharp, WindowSize{1000, 600}};
+const Settings windowedSharp{false, ScalingMode::Sharp, WindowSize{1000, 600}, {}};
+const Settings withSelection{true, ScalingMode::Fill, std::nullopt, Selection{6, {13, 44}, {Pilot::Person, Pilot::CpuHard}}};
 
 }  // namespace
 
@@ -44,7 +45,7 @@ TEST(Settings, WhatATextGives) {
       {"spaces, tabs, CR LF and no last newline", "  fullscreen=no \r\n\twindow =1000x600\r\nscaling\t=  sharp",
        windowedSharp, ""},
       {"a newer version's keys are no reason to doubt the rest", "fullscreen = no\nvsync = on\ntheme.colour = blue\n",
-       Settings{false, ScalingMode::Fill, std::nullopt}, ""},
+       Settings{false, ScalingMode::Fill, std::nullopt, {}}, ""},
       {"the last of two lines for a key wins", "scaling = sharp\nscaling = fill\n", defaults, ""},
       {"a line that is not key = value", "fullscreen = no\nhello there\n", defaults, "line 2"},
       {"garbage bytes", "\x89PNG\r\n\x1a\n\x01\x02=\x03", defaults, "line 1"},
@@ -58,6 +59,13 @@ TEST(Settings, WhatATextGives) {
       {"a window smaller than the canvas", "window = 479x600\n", defaults, "out of range"},
       {"a window too large for any screen", "window = 20000x600\n", defaults, "out of range"},
       {"digits without end", "window = 99999999999x600\n", defaults, "not WIDTHxHEIGHT"},
+      {"the menu's last choice, in any case", "map = VoxelGlen\nskin1 = robo\nskin2 = Cat\npilot1 = you\npilot2 = HARD\n",
+       withSelection, ""},
+      {"part of a choice: the rest as a first run has it", "skin2 = cat\n",
+       Settings{true, ScalingMode::Fill, std::nullopt, Selection{0, {0, 44}, {}}}, ""},
+      {"no such arena", "map = atlantis\n", defaults, "map is \"atlantis\", not one of the arenas"},
+      {"no such fighter", "skin1 = 13\n", defaults, "not one of the fighters"},
+      {"a player is you, easy or hard", "pilot2 = cpu\n", defaults, "not you, easy or hard"},
   };
   for (const Case& c : cases) {
     const ReadSettings r = parseSettings(c.text);
@@ -95,6 +103,12 @@ TEST(Settings, RewritingKeepsEveryLineItDoesNotKnowWhereItWas) {
   EXPECT_EQ(parseSettings(fresh).settings, windowedSharp);
   EXPECT_EQ(formatSettings(defaults, parseSettings(fresh).lines).find("window"), std::string::npos)
       << "no window line without a window";
+  EXPECT_EQ(fresh.find("map"), std::string::npos) << "no selection before a match was started";
+  // The selection reads back as written, in the names a person would edit.
+  const std::string chosen = formatSettings(withSelection, {});
+  EXPECT_NE(chosen.find("map = voxelglen\nskin1 = robo\nskin2 = cat\npilot1 = you\npilot2 = hard\n"), std::string::npos)
+      << chosen;
+  EXPECT_EQ(parseSettings(chosen).settings, withSelection);
 }
 
 TEST(Settings, LiveInTheXdgConfigFolder) {
@@ -170,8 +184,8 @@ TEST(Settings, AWriteKilledHalfWayLeavesAWholeFile) {
   std::string text = "fullscreen = yes\n";
   for (int i = 0; i < 1500; ++i) text += "# a note of mine, line " + std::to_string(i) + "\n";
   write(file, text);
-  const Settings before{true, ScalingMode::Fill, std::nullopt}, a{true, ScalingMode::Fill, WindowSize{1000, 600}},
-      b{false, ScalingMode::Sharp, WindowSize{2000, 1100}};
+  const Settings before{true, ScalingMode::Fill, std::nullopt, {}}, a{true, ScalingMode::Fill, WindowSize{1000, 600}, {}},
+      b{false, ScalingMode::Sharp, WindowSize{2000, 1100}, {}};
   std::mt19937 rng(4);
   int caughtWriting = 0;
   for (int round = 0; round < 30; ++round) {
@@ -213,7 +227,7 @@ TEST(Settings, OptionsOverrideForTheRunWithoutBeingSaved) {
   Settings saved = f.load();
   // pebbleclash --fullscreen --scaling fill
   const Settings run = runDisplay(saved, true, ScalingMode::Fill);
-  EXPECT_EQ(run, (Settings{true, ScalingMode::Fill, WindowSize{1000, 600}}));
+  EXPECT_EQ(run, (Settings{true, ScalingMode::Fill, WindowSize{1000, 600}, {}}));
   EXPECT_EQ(runDisplay(saved, std::nullopt, std::nullopt), saved);
   // Nothing changed in the game: nothing is written.
   ASSERT_TRUE(f.save(withChoice(saved, {})));
@@ -221,11 +235,11 @@ TEST(Settings, OptionsOverrideForTheRunWithoutBeingSaved) {
   // The player drags the window bigger: only that is remembered.
   saved = withChoice(saved, {std::nullopt, std::nullopt, WindowSize{1200, 700}});
   ASSERT_TRUE(f.save(saved));
-  EXPECT_EQ(SettingsFile(file).load(), (Settings{false, ScalingMode::Sharp, WindowSize{1200, 700}}));
+  EXPECT_EQ(SettingsFile(file).load(), (Settings{false, ScalingMode::Sharp, WindowSize{1200, 700}, {}}));
   // And a switch to fill, then back to full screen.
   saved = withChoice(saved, {true, ScalingMode::Fill, std::nullopt});
   ASSERT_TRUE(f.save(saved));
-  EXPECT_EQ(SettingsFile(file).load(), (Settings{true, ScalingMode::Fill, WindowSize{1200, 700}}));
+  EXPECT_EQ(SettingsFile(file).load(), (Settings{true, ScalingMode::Fill, WindowSize{1200, 700}, {}}));
   fs::remove_all(dir);
 }
 

@@ -31,6 +31,8 @@ TEST(ScreenSequence, TitleOnceThenMenuAndMatchInTurnOneFrameACall) {
   ScreenRun run;
   run.s().selection = {3, {12, 40}};
   ScreenSequence screens(run.s());
+  std::vector<Selection> started;
+  screens.matchStarted = [&](const Selection& s) { started.push_back(s); };
   int n = 0;
   for (const Step& step : steps) {
     run.platform.frame(size_t(n)).events = step.events;
@@ -42,6 +44,7 @@ TEST(ScreenSequence, TitleOnceThenMenuAndMatchInTurnOneFrameACall) {
     EXPECT_EQ(screens.match() != nullptr, step.after == Screen::Match && step.events.empty()) << "after frame " << n;
   }
   EXPECT_EQ(run.s().selection, (Selection{3, {12, 40}}));
+  EXPECT_EQ(started, (std::vector<Selection>(2, Selection{3, {12, 40}}))) << "told once per match started";
   EXPECT_EQ(run.platform.frameWaits, 0);  // the caller paces
 }
 
