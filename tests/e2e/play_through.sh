@@ -180,9 +180,36 @@ xdotool key Escape
 wait_for "$work/menu-cpu-hard.png" 0 10 || fail "Escape did not return to the menu with fighter 2 still the CPU's"
 click_until 21 176 "$work/menu-bloodbath.png" 0 || fail "a third click did not give fighter 2 back to a person"
 
+# --- 4d. the menu by the keyboard alone ------------------------------------------------------
+step "Tab, the arrows and C pick fighter 1's skin, fighter 2's skin and HARD; Enter plays against it"
+menu_with "$work/menu-keys.png" 148 44 170 66 38 154
+convert "$work/menu-keys.png" "$assets/ui/player2cpuHard.png" -geometry +5+169 -composite -alpha off \
+  "$work/menu-keys-hard.png"
+xdotool mousemove 960 1010  # out of the way, over nothing
+xdotool key Tab Right Tab Down c c
+# The focus ring sits in the gaps round fighter 2's block: only its dotted pixels differ.
+wait_for "$work/menu-keys-hard.png" 600 10 || fail "the keys did not move the frames and make fighter 2 hard"
+xdotool key Return
+wait_until 10 left_menu || fail "Enter did not start the match the keys set up"
+canvas_shot
+first="$(fighter2_bar)"
+wait_until 10 moved_on_its_own || fail "the CPU's fighter 2 did not move after the keyboard's choice ($first)"
+xdotool key Escape
+wait_for "$work/menu-keys-hard.png" 0 10 || fail "Escape did not return to the menu with the keyboard's choice"
+
 # --- 5. a window-close request ends the game with status 0 -----------------------------------
 step "closing the window ends the game with status 0"
 closes_with_status_zero "$work/game.err"
+
+# --- 5b. the next run starts with the last selection ---------------------------------------
+step "started again, the menu shows the selection of the last match started"
+start_game "$game" "$assets" "$work/again.err"
+wait_for "$work/title.png" 0 30 || fail "the title is not on the screen the second time"
+xdotool key space
+wait_for "$work/menu-keys-hard.png" 0 30 || fail "the menu did not start with the remembered selection"
+grep -q "^pilot2 = hard$" "$XDG_CONFIG_HOME/pebbleclash/settings.conf" ||
+  fail "the settings file does not name the hard CPU: $(cat "$XDG_CONFIG_HOME/pebbleclash/settings.conf")"
+closes_with_status_zero "$work/again.err"
 
 # --- 6. a missing picture: status 1, named, no window ---------------------------------------
 step "a missing picture stops the game before any window"
