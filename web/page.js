@@ -84,12 +84,14 @@
   const scancode = (n) => (n | (1 << 30));
   const byCode = {
     ArrowRight: scancode(79), ArrowLeft: scancode(80), ArrowDown: scancode(81), ArrowUp: scancode(82),
-    ControlRight: scancode(228), ShiftRight: scancode(229), NumpadEnter: scancode(88), Pause: scancode(72),
+    ControlRight: scancode(228), ShiftRight: scancode(229), ShiftLeft: scancode(225), NumpadEnter: scancode(88),
+    Pause: scancode(72),
   };
-  const byKey = { Enter: 13, Escape: 27, ' ': 32 };
+  // Tab moves the menu's focus, not the page's.
+  const byKey = { Enter: 13, Escape: 27, ' ': 32, Tab: 9 };
   // The keys the game acts on: the browser does nothing with them (no scrolling on the
   // arrows or Space, no shortcut on Right Ctrl + S, F, D or E).
-  const gameKeys = new Set([...Object.values(byCode), 13, 27, 32, ...'adefps'].map(
+  const gameKeys = new Set([...Object.values(byCode), 9, 13, 27, 32, ...'adefps'].map(
     (k) => (typeof k === 'string' ? k.charCodeAt(0) : k)));
   function keyOf(e) {
     if (e.code in byCode) return byCode[e.code];

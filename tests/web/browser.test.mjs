@@ -285,7 +285,7 @@ test('the game keys do nothing in the browser, and no size shows a scrollbar', a
       window.notPrevented = [];
       addEventListener('keydown', (e) => { if (!e.defaultPrevented) window.notPrevented.push(e.code); });
     });
-    for (const key of ['Space', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Enter', 'NumpadEnter']) await page.keyboard.press(key);
+    for (const key of ['Space', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Enter', 'NumpadEnter', 'Tab']) await page.keyboard.press(key);
     await page.keyboard.down('ControlRight');
     for (const key of ['KeyS', 'KeyF', 'KeyD', 'KeyE']) await page.keyboard.press(key);
     await page.keyboard.up('ControlRight');
