@@ -61,7 +61,7 @@ bool facing(const Fighter& shooter, const Fighter& target) {
   return shooter.facingRight ? dx > 4 : dx < -6;
 }
 
-bool clearLine(const SolidList& solids, int fromX, int toX, int y, int bulletH) {
+bool clearLine(const SolidIndex& solids, int fromX, int toX, int y, int bulletH) {
   const int x0 = std::min(fromX, toX), x1 = std::max(fromX, toX);
   if (x1 <= x0) return true;
   return firstOverlap({x0, y, x1 - x0, bulletH}, solids) < 0;
@@ -71,7 +71,7 @@ bool clearShot(const Match& m, const Fighter& shooter, const Fighter& target) {
   const int bh = bulletHeight(m);
   const int from = shooter.facingRight ? shooter.rect.x + fighterSize : shooter.rect.x;
   const int to = shooter.facingRight ? target.rect.x : target.rect.x + fighterSize;
-  return clearLine(m.stage->solids, from, to, shooter.rect.y + fighterSize / 2, bh);
+  return clearLine(m.stage->solidIndex, from, to, shooter.rect.y + fighterSize / 2, bh);
 }
 
 bool alive(const Fighter& f) { return f.health > 0; }
@@ -105,7 +105,7 @@ Landing landingOf(const NavGraph& nav, const Fighter& f, Keys keys, bool* touche
   }
   bool airborne = f.momentumY != groundMomentum;
   for (int t = 0; t < 300; ++t) {
-    const Contacts c = g.step(keys(t), nav.nearby, nav.gravity);
+    const Contacts c = g.step(keys(t), nav.index, nav.gravity);
     if (touchesPowerup && overlaps(g.rect, powerupBox)) *touchesPowerup = true;
     if (g.fellOut) {
       l.fell = true;
@@ -491,7 +491,7 @@ double CpuPlayer::judge(const Match& match, const Plan& plan, int horizon) const
       const int ahead = b.facingRight ? f->rect.x - b.rect.x : b.rect.x - (f->rect.x + fighterSize);
       if (ahead < 0 || ahead >= nearest) continue;
       const int x0 = b.facingRight ? b.rect.x : f->rect.x + fighterSize, x1 = b.facingRight ? f->rect.x : b.rect.x;
-      if (!clearLine(match.stage->solids, x0, x1, b.rect.y, b.rect.h)) continue;
+      if (!clearLine(match.stage->solidIndex, x0, x1, b.rect.y, b.rect.h)) continue;
       nearest = ahead;
       hit = f;
     }

@@ -38,7 +38,7 @@ MoveEnd move(const NavGraph& g, const NavNode& from, const NavMove& m, int walk)
   MoveEnd end;
   bool airborne = false;
   for (int t = 0; t < longestMove; ++t) {
-    const Contacts c = ghost.step(input(t), g.nearby, g.gravity);
+    const Contacts c = ghost.step(input(t), g.index, g.gravity);
     if (end.powerupAt < 0 && overlaps(ghost.rect, powerupBox)) end.powerupAt = t + 1;
     if (ghost.fellOut) {
       end.fell = true;
@@ -72,27 +72,8 @@ constexpr size_t knownMost = 16;
 
 }  // namespace
 
-NearbySolids::NearbySolids(const SolidList& solids) : all_(solids), cells_(size_t(cellsX * cellsY)) {
-  for (int cy = 0; cy < cellsY; ++cy)
-    for (int cx = 0; cx < cellsX; ++cx) {
-      // A box whose corner is in this cell reaches into the next one and moves at most 8
-      // pixels a frame (a falling bomb), so a cell of margin all round is enough.
-      const PixelRect reach{(cx + firstCell) * tileSize - tileSize, (cy + firstCell) * tileSize - tileSize, 4 * tileSize,
-                            4 * tileSize};
-      SolidList& near = cells_[size_t(cy * cellsX + cx)];
-      for (const PixelRect& b : solids)
-        if (overlaps(reach, b)) near.push_back(b);
-    }
-}
-
-const SolidList& NearbySolids::around(const PixelRect& box) const {
-  const int cx = floorDiv(box.x, tileSize) - firstCell, cy = floorDiv(box.y, tileSize) - firstCell;
-  if (box.w > tileSize || box.h > tileSize || cx < 0 || cy < 0 || cx >= cellsX || cy >= cellsY) return all_;
-  return cells_[size_t(cy * cellsX + cx)];
-}
-
-Contacts Ghost::step(const InputFlags& in, const NearbySolids& solids, double gravity) {
-  const Contacts contacts = moveBox(rect, momentumY, facingRight, speed, gravity, in, solids.around(rect));
+Contacts Ghost::step(const InputFlags& in, const SolidIndex& solids, double gravity) {
+  const Contacts contacts = moveBox(rect, momentumY, facingRight, speed, gravity, in, solids);
   if (rect.y > canvasH) fellOut = true;
   return contacts;
 }
@@ -116,7 +97,7 @@ NavBuilder::NavBuilder(const SolidList& solids, double gravity) : graph_(std::ma
     for (int c = 0; c < gridColumns; ++c) {
       const PixelRect box{c * tileSize, r * tileSize, fighterSize, fighterSize};
       const PixelRect below{box.x, box.y + 1, fighterSize, fighterSize};
-      if (!hitTest(box, g.nearby.around(box)).empty() || hitTest(below, g.nearby.around(box)).empty()) continue;
+      if (g.index.firstHit(box) >= 0 || g.index.firstHit(below) < 0) continue;
       g.cellNode[size_t(r * gridColumns + c)] = int(g.nodes.size());
       g.nodes.push_back({box.x, box.y, {}, {}, -1, {}, -1});
     }
@@ -161,7 +142,7 @@ bool lineClear(const NavGraph& g, const PixelRect& from, const PixelRect& to, in
   const bool right = to.x > from.x;
   const int x0 = right ? from.x + fighterSize : to.x + fighterSize, x1 = right ? to.x : from.x;
   if (x1 <= x0) return true;
-  return firstOverlap({x0, from.y + fighterSize / 2, x1 - x0, bulletH}, g.solids) < 0;
+  return firstOverlap({x0, from.y + fighterSize / 2, x1 - x0, bulletH}, g.index) < 0;
 }
 
 // A bullet from `from` passes through `to`'s height, and `to` is far enough off for it.
@@ -184,7 +165,7 @@ bool bombCatches(const NavGraph& g, const PixelRect& from, const PixelRect& targ
     bomb.x += right ? baseSpeed : -baseSpeed;
     bomb.y = addTruncated(bomb.y, dy);
     const PixelRect& by = thrower(t);
-    if (bomb.x < 0 || bomb.x > bombRightBound || firstOverlap(bomb, g.nearby.around(bomb)) >= 0 || overlaps(bomb, by) ||
+    if (bomb.x < 0 || bomb.x > bombRightBound || firstOverlap(bomb, g.index) >= 0 || overlaps(bomb, by) ||
         overlaps(bomb, target)) {
       const PixelRect burst = Explosion(bomb.x, bomb.y, BombType::Small).rect;
       return overlaps(burst, target) && !overlaps(burst, by);
@@ -217,7 +198,7 @@ std::vector<PixelRect> jumpPath(const NavGraph& g, const NavNode& n, const NavMo
   for (int t = 0; t < longestMove; ++t) {
     InputFlags in{(t < m.firstFrames ? m.first : m.then) > 0, (t < m.firstFrames ? m.first : m.then) < 0, t == 0, false,
                   false};
-    const Contacts c = ghost.step(in, g.nearby, g.gravity);
+    const Contacts c = ghost.step(in, g.index, g.gravity);
     path.push_back(ghost.rect);
     if (facing) facing->push_back(ghost.facingRight);
     if (!c.bottom) airborne = true;

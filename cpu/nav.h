@@ -16,20 +16,6 @@
 
 struct Stage;
 
-// The boxes of the arena that a fighter's box in a given cell can touch in one frame, in
-// the arena's order, so that collide over them gives exactly what it gives over the whole
-// list, only sooner.
-class NearbySolids {
- public:
-  explicit NearbySolids(const SolidList& solids);
-  const SolidList& around(const PixelRect& box) const;
-
- private:
-  static constexpr int firstCell = -1, cellsX = gridColumns + 2, cellsY = gridRows + 2;
-  SolidList all_;
-  std::vector<SolidList> cells_;
-};
-
 // A fighter's movement with nothing else: steps 1 to 7 of Fighter::update, the same
 // arithmetic on the same boxes, with no weapons and no power-up.
 struct Ghost {
@@ -39,7 +25,7 @@ struct Ghost {
   bool fellOut = false;
   int speed = 2;
 
-  Contacts step(const InputFlags& in, const NearbySolids& solids, double gravity);
+  Contacts step(const InputFlags& in, const SolidIndex& solids, double gravity);
 };
 
 // The keys of a move: `first` held for `firstFrames` frames, then `then` until it lands.
@@ -68,11 +54,11 @@ struct NavNode {
 struct NavGraph {
   double gravity = 0;
   SolidList solids;  // what it was worked out for
-  NearbySolids nearby;
+  SolidIndex index;  // of those
   std::vector<NavNode> nodes;
   std::array<int, gridRows * gridColumns> cellNode{};  // node of a standing cell, or -1
 
-  NavGraph(const SolidList& s, double g) : gravity(g), solids(s), nearby(s) { cellNode.fill(-1); }
+  NavGraph(const SolidList& s, double g) : gravity(g), solids(s), index(s) { cellNode.fill(-1); }
 
   int nodeAt(int column, int row) const {
     if (column < 0 || column >= gridColumns || row < 0 || row >= gridRows) return -1;

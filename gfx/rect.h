@@ -30,11 +30,17 @@ struct PixelRect {
 // and truncated toward zero. So 100 + 0.9 stays 100 while 100 - 0.1 drops to 99: small
 // downward drifts are lost and small upward ones cost a whole pixel. The fighters' jump
 // heights and hang times depend on this exact rule.
-int32_t addTruncated(int32_t coordinate, double delta);
+inline int32_t addTruncated(int32_t coordinate, double delta) {
+  // static_cast truncates toward zero, which is the rule we want, including below zero.
+  return static_cast<int32_t>(static_cast<double>(coordinate) + delta);
+}
 
 // Strict: rectangles that only share an edge do not overlap, so a fighter standing on a
-// tile (bottom == tile top) is not inside it.
-bool overlaps(const PixelRect& a, const PixelRect& b);
+// tile (bottom == tile top) is not inside it. Inline: every collision test of a look-ahead
+// comes down to it.
+inline bool overlaps(const PixelRect& a, const PixelRect& b) {
+  return a.x < b.x + b.w && a.y < b.y + b.h && a.x + a.w > b.x && a.y + a.h > b.y;
+}
 bool containsPoint(const PixelRect& r, int32_t px, int32_t py);
 
 // Index of the first rectangle in list order that overlaps r, or -1.

@@ -4,7 +4,7 @@
 #include "match/match.h"
 
 Contacts moveBox(PixelRect& rect, double& momentumY, bool& facingRight, int speed, double gravity,
-                 const InputFlags& in, const SolidList& solids) {
+                 const InputFlags& in, const SolidIndex& solids) {
   int dx = 0;
   if (in.right) {
     dx += speed;
@@ -39,7 +39,7 @@ Contacts moveBox(PixelRect& rect, double& momentumY, bool& facingRight, int spee
 }
 
 void Fighter::update(const InputFlags& in, Match& match) {
-  moveBox(rect, momentumY, facingRight, speed, gravity, in, match.stage->solids);
+  moveBox(rect, momentumY, facingRight, speed, gravity, in, match.stage->solidIndex);
 
   // Strict: a box at y = 256 sits just below the canvas and is still alive.
   if (rect.y > canvasH) health = 0;

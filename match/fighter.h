@@ -51,7 +51,7 @@ struct Fighter {
 // The movement of a fighter's update: run, fall, jump or bump, then the side clamps. The CPU
 // player's look-ahead moves its stand-ins through the same rule, so the two cannot drift.
 Contacts moveBox(PixelRect& rect, double& momentumY, bool& facingRight, int speed, double gravity,
-                 const InputFlags& in, const SolidList& solids);
+                 const InputFlags& in, const SolidIndex& solids);
 
 // The bar above a fighter: width = health, colour from red (low) to green (full).
 PixelRect healthBarRect(const Fighter& f);

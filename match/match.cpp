@@ -35,6 +35,7 @@ std::shared_ptr<const Stage> makeStage(const Grid& grid, const ThemeSlots& theme
                                        const std::array<Image, fighterCount>& skins, const MatchPictures& pictures) {
   std::shared_ptr<Stage> stage = stageWith(gravity, skins, pictures);
   stage->solids = buildArena(grid, theme, stage->tiles);
+  stage->solidIndex = SolidIndex(stage->solids);
   stage->background = theme.currentBackground;
   return stage;
 }
@@ -43,6 +44,7 @@ std::shared_ptr<const Stage> makeStage(SolidList solids, double gravity, const s
                                        const MatchPictures& pictures) {
   std::shared_ptr<Stage> stage = stageWith(gravity, skins, pictures);
   stage->solids = std::move(solids);
+  stage->solidIndex = SolidIndex(stage->solids);
   return stage;
 }
 
@@ -95,7 +97,7 @@ void beginFrame(Match& match, RandomSource& random) {
 }
 
 void endFrame(Match& match, const InputFlags& in1, const InputFlags& in2) {
-  const SolidList& solids = match.stage->solids;
+  const SolidIndex& solids = match.stage->solidIndex;
   match.player1.update(in1, match);
   match.player2.update(in2, match);
   match.bulletGroup.updateAll(solids, match);

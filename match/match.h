@@ -31,6 +31,7 @@ struct MatchPictures {
 // read only.
 struct Stage {
   SolidList solids;  // in grid order, which decides collision results
+  SolidIndex solidIndex;  // the same boxes, for collision tests
   std::vector<TileEntry> tiles;
   Image background;
   double gravity = normalGravity;

@@ -21,7 +21,7 @@ Bullet::Bullet(const Image& picture, const Fighter& shooter)
     : Actor{placed(picture, shooter.facingRight ? shooter.rect.x + 14 : shooter.rect.x - 2, shooter.rect.y + 8)},
       facingRight(shooter.facingRight) {}
 
-void Bullet::update(const SolidList& solids, Match& match) {
+void Bullet::update(const SolidIndex& solids, Match& match) {
   rect.x += facingRight ? speed : -speed;
   // Every test runs even after an earlier one discarded the bullet: one that reaches a
   // wall and a fighter in the same frame still hurts, and one inside both hurts both.
@@ -43,7 +43,7 @@ Bomb::Bomb(const Image& picture, const Fighter& thrower)
       gravity(thrower.gravity),
       type(thrower.bombType) {}
 
-void Bomb::update(const SolidList& solids, Match& match) {
+void Bomb::update(const SolidIndex& solids, Match& match) {
   const int dx = facingRight ? runSpeed : -runSpeed;
   const double dy = momentumY;
   momentumY = std::min(momentumY + gravity, bombTerminalSpeed);

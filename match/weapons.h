@@ -4,6 +4,7 @@
 
 #include "gfx/actor.h"
 #include "arena/arena.h"
+#include "match/collision.h"
 #include "match/fighter.h"
 #include "match/input.h"
 
@@ -23,7 +24,7 @@ struct Bullet : Actor {
   bool facingRight = true;
 
   Bullet(const Image& picture, const Fighter& shooter);
-  void update(const SolidList& solids, Match& match);
+  void update(const SolidIndex& solids, Match& match);
 };
 
 struct Bomb : Actor {
@@ -34,7 +35,7 @@ struct Bomb : Actor {
   BombType type;
 
   Bomb(const Image& picture, const Fighter& thrower);
-  void update(const SolidList& solids, Match& match);
+  void update(const SolidIndex& solids, Match& match);
 };
 
 struct Explosion : Actor {

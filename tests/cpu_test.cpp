@@ -166,7 +166,8 @@ TEST(Cpu, TheGhostMovesExactlyAsTheFighter) {
     SCOPED_TRACE(entry.name);
     std::vector<TileEntry> tiles;
     const SolidList solids = buildArena(*entry.grid, ThemeSlots{}, tiles);
-    const NearbySolids nearby(solids);
+    // The fighter tests through the cells of the stage's index, the ghost through every box.
+    const SolidIndex nearby = SolidIndex::scanning(solids);
     const auto stage = makeStage(solids, entry.gravity, {assets.characters[0], assets.characters[1]}, matchPictures(assets));
     SeededRandom random(uint64_t(map) + 40);
     Match m = newMatch(stage, entry.player1Spawn, farAway, random);

@@ -45,7 +45,7 @@ TEST(Bullet, RightBoundIsInclusive) {
     sim.p1().rect.x = x > 100 ? x - 14 : x + 2;
     sim.p1().facingRight = x > 100;
     sim.match.bulletGroup.add(Bullet(sim.assets.bulletImg, sim.p1()));
-    sim.match.bulletGroup.updateAll(sim.solids(), sim.match);
+    sim.match.bulletGroup.updateAll(sim.solidIndex(), sim.match);
     EXPECT_EQ(sim.match.bulletGroup.size(), alive ? 1u : 0u) << x;
   }
 }
@@ -57,7 +57,7 @@ TEST(Bullet, HurtsEveryFighterItTouchesEvenAtAWall) {
   Fighter shooter = sim.p1();
   shooter.rect.x = 100;
   sim.match.bulletGroup.add(Bullet(sim.assets.bulletImg, shooter));
-  sim.match.bulletGroup.updateAll(sim.solids(), sim.match);
+  sim.match.bulletGroup.updateAll(sim.solidIndex(), sim.match);
   EXPECT_TRUE(sim.match.bulletGroup.empty());
   EXPECT_EQ(sim.p1().health, 15);
   EXPECT_EQ(sim.p2().health, 15);
@@ -84,7 +84,7 @@ TEST(Bomb, BurstsPastTheRightBound) {
     sim.p1().facingRight = true;
     sim.match.bombGroup.add(Bomb(sim.assets.bombImg, sim.p1()));
     sim.p1().rect = {farAway.x, farAway.y, 16, 16};
-    sim.match.bombGroup.updateAll(sim.solids(), sim.match);
+    sim.match.bombGroup.updateAll(sim.solidIndex(), sim.match);
     EXPECT_EQ(sim.match.explosionGroup.size(), bursts ? 1u : 0u) << x;
   }
 }

@@ -31,6 +31,7 @@ struct Sim {
   Fighter& p1() { return match.player1; }
   Fighter& p2() { return match.player2; }
   const SolidList& solids() const { return match.stage->solids; }
+  const SolidIndex& solidIndex() const { return match.stage->solidIndex; }
   // The updates of one match frame, in the match's order.
   void step(const InputFlags& in1 = {}, const InputFlags& in2 = {}) { endFrame(match, in1, in2); }
 };
