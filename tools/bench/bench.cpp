@@ -9,6 +9,7 @@
 #include <png.h>
 #include <SDL_keycode.h>
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -299,11 +300,18 @@ void matchCopy(benchmark::State& state) {
 }
 
 // One update of that same frame; each starts from a fresh copy made outside the timing.
-void matchStepOfCopied(benchmark::State& state) {
+// `scanning`: with every collision test looking at every solid box in turn, as they all did
+// before the stage had its index, for the two to be set side by side in one run.
+void matchStepOfCopied(benchmark::State& state, bool scanning) {
   const BusiestReplayFrame& b = busiest();
-  FixedDraw random;
+  Match start = b.match;
+  if (scanning) {
+    auto stage = std::make_shared<Stage>(*start.stage);
+    stage->solidIndex = SolidIndex::scanning(stage->solids);
+    start.stage = stage;
+  }
   for (auto _ : state) {
-    Match m = b.match;
+    Match m = start;
     const auto start = std::chrono::steady_clock::now();
     endFrame(m, b.next[0], b.next[1]);
     benchmark::ClobberMemory();
@@ -342,47 +350,50 @@ void matchPresent(benchmark::State& state, const MapEntry* m, FillScreen sc) {
 
 // What deciding costs a CPU player over a minute of play against a hard one, which keeps it
 // busy: both fighting, shots, bombs and bursts about. A round that ends early is followed by
-// a fresh one, so all 3600 frames are fought. The same minute is played twice (it plays out
-// the same every time) and each frame keeps its faster time, so that a frame the machine
-// happened to take away does not pass for the worst.
+// a fresh one, so all 3600 frames are fought. One play, as a player gets it, and each frame
+// timed in this thread's own CPU time, so that the worst frame is the CPU player's and not
+// whatever else the machine ran meanwhile.
 struct CpuCost {
   double meanSeconds = 0, worstSeconds = 0;
 };
 std::map<std::string, CpuCost> cpuCosts;
 
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 void cpuDecide(benchmark::State& state, int map, CpuStrength strength) {
-  constexpr int frames = leagueRoundFrames, plays = 2;
+  constexpr int frames = leagueRoundFrames;
   PictureCache& cache = themeCache();
   ThemeSlots theme;
   resolveTheme(map, theme, cache);
   const Assets& a = assets();
-  std::vector<double> best(frames, 1e9);
+  std::vector<double> took(frames, 0);
   for (auto _ : state) {
-    for (int play = 0; play < plays; ++play) {
-      uint64_t seed = uint64_t(map) * 100;
-      SeededRandom draws(seed);
-      Match m = newMatch(map, theme, {a.characters[5], a.characters[6]}, matchPictures(a), draws);
-      auto cpu = std::make_unique<CpuPlayer>(0, strength, streamSeed(seed, 1));
-      auto foe = std::make_unique<CpuPlayer>(1, CpuStrength::Hard, streamSeed(seed, 2));
-      InputFlags in1, in2;
-      for (int f = 0; f < frames; ++f) {
-        step(m, in1, in2, draws);
-        if (m.player1.health <= 0 || m.player2.health <= 0) {
-          draws = SeededRandom(++seed);
-          m = newMatch(map, theme, {a.characters[5], a.characters[6]}, matchPictures(a), draws);
-          cpu = std::make_unique<CpuPlayer>(0, strength, streamSeed(seed, 1));
-          foe = std::make_unique<CpuPlayer>(1, CpuStrength::Hard, streamSeed(seed, 2));
-          in1 = in2 = {};
-        }
-        const auto start = std::chrono::steady_clock::now();
-        in1 = cpu->decide(m);
-        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        best[size_t(f)] = std::min(best[size_t(f)], took);
-        in2 = foe->decide(m);
+    uint64_t seed = uint64_t(map) * 100;
+    SeededRandom draws(seed);
+    Match m = newMatch(map, theme, {a.characters[5], a.characters[6]}, matchPictures(a), draws);
+    auto cpu = std::make_unique<CpuPlayer>(0, strength, streamSeed(seed, 1));
+    auto foe = std::make_unique<CpuPlayer>(1, CpuStrength::Hard, streamSeed(seed, 2));
+    InputFlags in1, in2;
+    for (int f = 0; f < frames; ++f) {
+      step(m, in1, in2, draws);
+      if (m.player1.health <= 0 || m.player2.health <= 0) {
+        draws = SeededRandom(++seed);
+        m = newMatch(map, theme, {a.characters[5], a.characters[6]}, matchPictures(a), draws);
+        cpu = std::make_unique<CpuPlayer>(0, strength, streamSeed(seed, 1));
+        foe = std::make_unique<CpuPlayer>(1, CpuStrength::Hard, streamSeed(seed, 2));
+        in1 = in2 = {};
       }
+      const double start = threadSeconds();
+      in1 = cpu->decide(m);
+      took[size_t(f)] = threadSeconds() - start;
+      in2 = foe->decide(m);
     }
     double total = 0, worst = 0;
-    for (double t : best) {
+    for (double t : took) {
       total += t;
       worst = std::max(worst, t);
     }
@@ -505,6 +516,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
 
   // Absolute times, not ratios: the CPU's budget is a share of a 60 fps frame on any machine.
+  // Hard has its budget on every map; easy must cost less than hard where hard costs most.
   static void printCpu() {
     std::string busiest;
     for (const auto& [name, c] : cpuCosts)
@@ -517,9 +529,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         const bool hardBusiest = name == busiest;
         const bool easyThere = !busiest.empty() && name == "easy/" + busiest.substr(5);
         std::string target = "", verdict = "";
-        if (hardBusiest) {
-          target = "<= 1 ms, <= 4 ms";
-          verdict = c.meanSeconds <= 1e-3 && c.worstSeconds <= 4e-3 ? "ok" : "MISSED";
+        if (std::string(strength) == "hard") {
+          target = "<= 0.25 ms, <= 2 ms";
+          verdict = c.meanSeconds <= 0.25e-3 && c.worstSeconds <= 2e-3 ? "ok" : "MISSED";
         } else if (easyThere) {
           const CpuCost& h = cpuCosts.at(busiest);
           target = "below hard";
@@ -540,7 +552,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   void printSummary(long menuDecodes) const {
     const double floorTime = seconds("floor/memcpy");
     if (!cpuCosts.empty()) {
-      std::printf("\nCPU player, per frame of a minute against a hard one (mean, and the worst frame)\n");
+      std::printf("\nCPU player, per frame of one minute's play against a hard one, in this thread's CPU time\n"
+                  "(mean, and the worst frame of that one play)\n");
       printCpu();
     }
     if (floorTime <= 0) {
@@ -589,6 +602,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     if (const double c = seconds("match/copy"), u = seconds("match/update-of-copied"); c >= 0 && u > 0)
       std::printf("%-44s %9.2f us %8.3fx %9s  %s\n", "match copy, vs one update of the same frame", c * 1e6, c / u,
                   "<= 0.50x", c / u <= 0.5 ? "ok" : "MISSED");
+    if (const double u = seconds("match/update-of-copied"), s = seconds("match/update-of-copied/scanning"); u >= 0 && s > 0)
+      std::printf("%-44s %9.2f us %8.3fx %9s  %s\n", "that update, vs the same scanning every box", u * 1e6, u / s,
+                  "<= 0.50x", u / s <= 0.5 ? "ok" : "MISSED");
     row("busy match present, only what changed, 1920x1024", "match/present/1920x1024", 0);
     row("  the same in fill mode at 1366x768", "match/present/1366x768", 0);
     row("menu frame, own work (no present)", "menu/frame", 0.3);
@@ -628,10 +644,12 @@ void registerAll() {
         ->MinTime(0.02)  // rebuilding the match between frames costs more than the frame
         ->Unit(benchmark::kMicrosecond);
   RegisterBenchmark("match/copy", matchCopy)->Unit(benchmark::kMicrosecond);
-  RegisterBenchmark("match/update-of-copied", matchStepOfCopied)
-      ->UseManualTime()
-      ->MinTime(0.02)
-      ->Unit(benchmark::kMicrosecond);
+  for (bool scanning : {false, true})
+    RegisterBenchmark(scanning ? "match/update-of-copied/scanning" : "match/update-of-copied", matchStepOfCopied,
+                      scanning)
+        ->UseManualTime()
+        ->MinTime(0.02)
+        ->Unit(benchmark::kMicrosecond);
   for (CpuStrength strength : {CpuStrength::Hard, CpuStrength::Easy})
     for (int map = 0; map < int(catalogue().size()); ++map)
       RegisterBenchmark((std::string("cpu/") + cpuStrengthName(strength) + "/" + catalogue()[size_t(map)].name).c_str(),
