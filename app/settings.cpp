@@ -253,7 +253,7 @@ Settings SettingsFile::load() {
   return onFile_;
 }
 
-bool SettingsFile::save(const Settings& s) {
+bool SettingsFile::save(const Settings& s, const BetweenSaveSteps& between) {
   problem_.clear();
   if (file_.empty() || s == onFile_) return true;
   const std::string text = formatSettings(s, lines_);
@@ -283,6 +283,7 @@ bool SettingsFile::save(const Settings& s) {
     }
     done += size_t(n);
   }
+  if (between) between(SaveStep::Written);
   const bool synced = ::fsync(fd) == 0;
   int saved = errno;
   const bool closed = ::close(fd) == 0;
@@ -292,12 +293,14 @@ bool SettingsFile::save(const Settings& s) {
     errno = saved;
     return failed(fresh.string());
   }
+  if (between) between(SaveStep::Synced);
   if (::rename(fresh.c_str(), file_.c_str()) != 0) {
     const int saved = errno;
     ::unlink(fresh.c_str());
     errno = saved;
     return failed(file_.string());
   }
+  if (between) between(SaveStep::Renamed);
   // The rename itself reaches the disk with the folder.
   if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
     ::fsync(dir);

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +64,10 @@ Settings withChoice(Settings saved, const DisplayChoice& c);
 // the XDG base directory rules say. Empty when neither variable helps.
 std::filesystem::path settingsPath(const char* xdgConfigHome, const char* home);
 
+// The moments between a save's steps, where a test stops the writer to kill it there.
+enum class SaveStep { Written, Synced, Renamed };
+using BetweenSaveSteps = std::function<void(SaveStep)>;
+
 class SettingsFile {
  public:
   explicit SettingsFile(std::filesystem::path file) : file_(std::move(file)) {}
@@ -74,7 +79,8 @@ class SettingsFile {
   // flushed to the disk, then renamed over it, so that a run killed at any moment leaves
   // either the old file or the new one, whole. False, with `problem` set, if it cannot.
   // Without a path there is nowhere to remember anything, and nothing is written.
-  bool save(const Settings& s);
+  // `between` is called after each step that is done, so a test can stop the writer there.
+  bool save(const Settings& s, const BetweenSaveSteps& between = {});
 
   const std::string& problem() const { return problem_; }
   const std::filesystem::path& path() const { return file_; }

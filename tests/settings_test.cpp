@@ -2,6 +2,7 @@
 // that a killed write never leaves half a file, and that the real game shrugs off a bad one.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <sstream>
 #include <thread>
 
@@ -176,44 +176,68 @@ TEST(Settings, WrittenOnlyWhenTheyChangeAndReadBackAsWritten) {
   fs::remove_all(dir);
 }
 
-// A run killed at any moment of a write leaves the old file or the new one, whole.
+// A run killed at any moment of a write leaves the old file or the new one, whole. The
+// writer is stopped between the save's steps and killed there, at each step every time,
+// so no kill depends on how fast the machine is.
 TEST(Settings, AWriteKilledHalfWayLeavesAWholeFile) {
   const fs::path dir = freshDir("killed");
   const fs::path file = dir / "settings.conf";
-  // Many lines of a player's own, so that each write takes a while to kill in.
+  // Lines of a player's own, which every write must carry over whole.
   std::string text = "fullscreen = yes\n";
-  for (int i = 0; i < 1500; ++i) text += "# a note of mine, line " + std::to_string(i) + "\n";
+  for (int i = 0; i < 40; ++i) text += "# a note of mine, line " + std::to_string(i) + "\n";
   write(file, text);
-  const Settings before{true, ScalingMode::Fill, std::nullopt, {}}, a{true, ScalingMode::Fill, WindowSize{1000, 600}, {}},
-      b{false, ScalingMode::Sharp, WindowSize{2000, 1100}, {}};
-  std::mt19937 rng(4);
-  int caughtWriting = 0;
-  for (int round = 0; round < 30; ++round) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      SettingsFile f(file);
-      f.load();
-      for (;;) {
-        if (!f.save(a) || !f.save(b)) _exit(1);
+  const Settings choices[] = {{true, ScalingMode::Fill, WindowSize{1000, 600}, {}},
+                              {false, ScalingMode::Sharp, WindowSize{2000, 1100}, {}}};
+  const std::pair<SaveStep, const char*> steps[] = {
+      {SaveStep::Written, "written"}, {SaveStep::Synced, "synced"}, {SaveStep::Renamed, "renamed"}};
+  for (const auto& [step, stepName] : steps) {
+    for (const Settings& next : choices) {
+      SCOPED_TRACE(std::string("killed once the new file is ") + stepName + ", window " +
+                   std::to_string(next.window->w));
+      const std::string old = slurp(file);
+      const std::string fresh = formatSettings(next, parseSettings(old).lines);
+      ASSERT_NE(old, fresh);
+      int stopped[2];
+      ASSERT_EQ(pipe(stopped), 0);
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        close(stopped[0]);
+        SettingsFile f(file);
+        f.load();
+        f.save(next, [&, at = step](SaveStep done) {
+          if (done != at) return;
+          const char here = 1;
+          if (::write(stopped[1], &here, 1) != 1) _exit(3);
+          for (;;) pause();
+        });
+        _exit(2);  // the save ended without reaching the step
       }
+      close(stopped[1]);
+      pollfd wait{stopped[0], POLLIN, 0};
+      const bool reached = poll(&wait, 1, 120'000) == 1 && (wait.revents & POLLIN);
+      char here = 0;
+      const bool told = reached && read(stopped[0], &here, 1) == 1;
+      close(stopped[0]);
+      kill(child, SIGKILL);
+      int status = 0;
+      waitpid(child, &status, 0);
+      ASSERT_TRUE(told) << "the writer never reached the step, status " << status;
+      ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself, status " << status;
+      // Before the rename the old file stands as it was; after it, the new one is all there.
+      const bool renamed = step == SaveStep::Renamed;
+      const std::string now = slurp(file);
+      ASSERT_TRUE(now == (renamed ? fresh : old)) << "the file is neither the old one nor the new one:\n" << now;
+      int beside = 0;
+      for (const auto& e : fs::directory_iterator(dir))
+        if (e.path() != file) {
+          ++beside;
+          EXPECT_TRUE(slurp(e.path()) == fresh) << "the new file, not yet in place, is not whole";
+          fs::remove(e.path());
+        }
+      EXPECT_EQ(beside, renamed ? 0 : 1);
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(500 + rng() % 5000));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself, status " << status;
-    const ReadSettings r = parseSettings(slurp(file));
-    ASSERT_EQ(r.problem, "") << "round " << round;
-    EXPECT_TRUE(r.settings == a || r.settings == b || r.settings == before) << "round " << round;
-    EXPECT_EQ(r.lines.size(), 1500u + 3u - (r.settings.window ? 0u : 2u)) << "round " << round;
-    for (const auto& e : fs::directory_iterator(dir))
-      if (e.path() != file) {
-        ++caughtWriting;
-        fs::remove(e.path());
-      }
   }
-  EXPECT_GT(caughtWriting, 0) << "no kill landed inside a write";
   fs::remove_all(dir);
 }
 
