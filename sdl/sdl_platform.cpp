@@ -321,16 +321,8 @@ void SdlPlatform::show() {
 void SdlPlatform::limitFrameRate(int fps) {
   using Clock = std::chrono::steady_clock;
   const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-  auto due = [&](int64_t n) { return scheduleStart_ + n * 1'000'000'000 / fps; };
-  // A frame that ran more than a frame late starts the schedule afresh instead of rushing to
-  // catch up.
-  if (framesScheduled_ == 0 || now > due(framesScheduled_ + 1)) {
-    scheduleStart_ = now;
-    framesScheduled_ = 0;
-  }
-  const int64_t wake = due(framesScheduled_);
+  const int64_t wake = scheduleFrame(schedule_, now, fps);
   if (wake > now) std::this_thread::sleep_until(Clock::time_point(std::chrono::nanoseconds(wake)));
-  ++framesScheduled_;
   if (frameStarted) frameStarted();
 }
 

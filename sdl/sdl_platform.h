@@ -17,6 +17,7 @@
 #include "sdl/presenter.h"
 #include "sdl/scaling.h"
 #include "sdl/focus_gate.h"
+#include "sdl/frame_schedule.h"
 #include "sdl/surface_view.h"
 
 class Controllers;
@@ -91,9 +92,7 @@ class SdlPlatform : public Platform {
   Presenter presenter_;
   SurfacePtr canvasView_;
   SDL_Surface* lastSurface_ = nullptr;  // a new window surface means a full redraw
-  // The frame schedule: frame n may start at start + n periods, counted in nanoseconds of
-  // the steady clock, so that rounding never accumulates into drift.
-  int64_t scheduleStart_ = 0, framesScheduled_ = 0;
+  FrameSchedule schedule_;
   FocusGate focus_;
   std::mt19937 random_;
   std::unique_ptr<Controllers> controllers_;

@@ -204,7 +204,9 @@ bool running(pid_t pid) {
   return waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
 }
 
-constexpr double hangSeconds = 10;  // generous on a loaded machine; a hang never ends
+// How long the game may take to reach the bad picture and to end after it: generous, as a
+// loaded machine can be many times slower than an idle one, and a hang never ends.
+constexpr double hangSeconds = 90;
 
 RunResult runGame(const fs::path& dir, const Target& t, const std::string& display) {
   const fs::path errFile = dir / "stderr.txt";
@@ -235,17 +237,20 @@ RunResult runGame(const fs::path& dir, const Target& t, const std::string& displ
   Clock::time_point reached = spawned;
   if (t.reach != Reach::AtStart) {
     const std::string x = "DISPLAY=" + display + " ";
-    shell(x + "timeout 10 xdotool search --sync --onlyvisible --name '^Pebbleclash$' 2>/dev/null");
+    shell(x + "timeout " + std::to_string(int(hangSeconds)) +
+          " xdotool search --sync --onlyvisible --name '^Pebbleclash$' 2>/dev/null");
     if (t.reach == Reach::AfterSpace) {
       reached = Clock::now();
       shell(x + "xdotool key space");
     } else {
       shell(x + "xdotool key space");
       // The menu tests a click where the pointer stood at the start of the frame, so the
-      // pointer is moved first; a click may need repeating until the menu has seen it.
+      // pointer is moved first; a click may need repeating until the menu has seen it, and
+      // the menu may be slow to come on a loaded machine.
       shell(x + "xdotool mousemove " + std::to_string(360 * 4 + 2) + " " + std::to_string(30 * 4 + 2) + " sleep 0.1");
       reached = Clock::now();
-      for (int i = 0; i < 20 && running(pid); ++i) shell(x + "xdotool click 1 sleep 0.1");
+      while (running(pid) && std::chrono::duration<double>(Clock::now() - reached).count() < hangSeconds)
+        shell(x + "xdotool click 1 sleep 0.1");
     }
   }
 

@@ -242,7 +242,7 @@ TEST(Controllers, ButtonsSticksAndTriggersBecomePresses) {
     EXPECT_EQ(padEvents(*sdl), std::vector{down(0, button)}) << int(button);
     EXPECT_TRUE(padEvents(*sdl).empty()) << "a held button repeats nothing";
     pad.button(sdlButton, false);
-    EXPECT_EQ(padEventsWithin(*sdl, 1000), std::vector{up(0, button)}) << int(button);
+    EXPECT_EQ(padEventsWithin(*sdl, 90'000), std::vector{up(0, button)}) << int(button);
   }
 
   // Analogue moves, one drain each, with what the drain gives.

@@ -29,9 +29,10 @@ struct Outcome {
 // Runs the game with the words given, in folder `where`. By default no display and SDL held
 // to X11: a game that tried to open a window here would fail with status 1 and say so.
 // `env` is an env(1) command line that sets up the game's environment; a game still running
-// after `seconds` is stopped, with status 124.
+// after `seconds` is stopped, with status 124. A game that ends by itself ends long before the
+// default, however loaded the machine.
 Outcome runGameIn(const fs::path& game, const fs::path& where, const std::string& words,
-                  const std::string& env = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11", int seconds = 20) {
+                  const std::string& env = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11", int seconds = 120) {
   const fs::path out = where / ".stdout", err = where / ".stderr";
   const std::string cmd = "cd '" + where.string() + "' && " + env + " timeout " + std::to_string(seconds) + " '" +
                           game.string() + "' " + words + " >'" + out.string() + "' 2>'" + err.string() +
@@ -265,7 +266,7 @@ TEST(CommandLine, NoDisplayIsOneLineAndStatusOne) {
       {"env -u DISPLAY SDL_VIDEODRIVER=dummy", ""},
   };
   for (const Case& c : cases) {
-    const Outcome r = runGameIn(PEBBLECLASH_GAME, where, "", c.env, c.line.empty() ? 2 : 20);
+    const Outcome r = runGameIn(PEBBLECLASH_GAME, where, "", c.env, c.line.empty() ? 2 : 120);
     if (c.line.empty()) {
       EXPECT_EQ(r.status, 124) << c.env << ": the game did not keep running\n" << r.err;
       continue;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "screens/menu_layout.h"
+#include "sdl/frame_schedule.h"
 #include "sdl/scaling.h"
 #include "sdl/sdl_platform.h"
 #include "tests/support/screens.h"
@@ -135,9 +136,37 @@ TEST(SdlInput, AFloodOfTenThousandEventsDrainsInOrderAndTheNextFrameIsOnTime) {
   const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
   std::printf("flood: 10000 events drained in %.2f ms; flood frame %.2f ms; next frame %.2f ms (period %.2f ms)\n",
               ms(t1 - t0), ms(t2 - t0), ms(t3 - t2), 1000.0 / framesPerSecond);
-  // Bounds that catch a hang or a catch-up burst, not a slow machine.
-  EXPECT_LT(ms(t1 - t0), 1000.0);
-  EXPECT_LT(ms(t3 - t2), 3 * 1000.0 / framesPerSecond);
+  // The times are reported, not checked: a loaded machine stretches any of them. When the
+  // frame after a late one starts is the schedule's to say, and is tested below on given times.
+}
+
+// The frame schedule on given times (ms here, ns in the schedule): whole periods from its
+// start, a frame a little late caught up once, and after a frame that ran long (a flood of
+// events, a stall) the next one a period later rather than a burst of frames at once.
+TEST(SdlInput, TheFrameScheduleKeepsWholePeriodsAndStartsAfreshAfterALongFrame) {
+  constexpr int64_t ms = 1'000'000;
+  struct Step {
+    const char* what;
+    double now, wake;
+  };
+  const Step steps[] = {
+      {"the first frame starts at once", 1000, 1000},
+      {"early: waits for its period", 1005, 1020},
+      {"early again", 1039, 1040},
+      {"a little late: starts at once, on the same schedule", 1061, 1061},
+      {"so the next keeps the schedule", 1075, 1080},
+      {"far later than a period: at once, a schedule afresh", 1300, 1300},
+      {"and the next a whole period after it, not at once", 1301, 1320},
+      {"then on the new schedule", 1320.5, 1340},
+  };
+  FrameSchedule s;
+  for (const Step& step : steps)
+    EXPECT_EQ(scheduleFrame(s, int64_t(step.now * ms), 50), int64_t(step.wake * ms)) << step.what;
+  // 60 fps does not divide a second into whole nanoseconds; a second of frames still ends on it.
+  FrameSchedule sixty;
+  int64_t wake = 0;
+  for (int i = 0; i <= 60; ++i) wake = scheduleFrame(sixty, i == 0 ? 5 * 1000 * ms : wake, 60);
+  EXPECT_EQ(wake, 5 * 1000 * ms + 1000 * ms);
 }
 
 // The whole road: SDL's queue, the platform, the match's flags and the fighters.

@@ -284,9 +284,11 @@ TEST(Settings, TheGamePlaysOnPastABadFileWithOneLine) {
       execl(PEBBLECLASH_GAME, PEBBLECLASH_GAME, nullptr);
       _exit(127);
     }
+    // The line comes before the window opens; however slow the machine, it comes.
     std::string said;
-    for (int i = 0; i < 200 && said.find('\n') == std::string::npos; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+         said.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
       said = slurp(err);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

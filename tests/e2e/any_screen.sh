@@ -61,7 +61,8 @@ if [ "$bare" != bare ]; then
     openbox >"$work/openbox.log" 2>&1 &
     wm_pid=$!
     pids+=("$wm_pid")
-    for _ in $(seq 100); do
+    deadline=$((SECONDS + patience))
+    while [ "$SECONDS" -lt "$deadline" ]; do
       xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && { wm_up=1; break; }
       kill -0 "$wm_pid" 2>/dev/null || break
       sleep 0.1
@@ -101,12 +102,13 @@ click_until() {
   return 1
 }
 window_is() {  # W H: waits until the game's window has that size
-  for _ in $(seq 50); do
+  local deadline=$((SECONDS + patience))
+  while :; do
     read -r w h <<<"$(window_size "$window")"
     [ "$w $h" = "$1 $2" ] && return 0
+    [ "$SECONDS" -ge "$deadline" ] && return 1
     sleep 0.1
   done
-  return 1
 }
 
 # The game reads its pictures from the working directory.
@@ -131,7 +133,7 @@ step "the title fills the screen (${fw}x$fh at $fox,$foy) in fill mode, with cri
 start_game "$game" "$work" "$work/game.err"
 read -r w h <<<"$(window_size "$window")"
 [ "$w $h" = "$sw $sh" ] || fail "the full-screen window is ${w}x$h"
-wait_for "$work/title-fill.png" 10 || fail "the title is not on the screen in fill mode"
+wait_for "$work/title-fill.png" "$patience" || fail "the title is not on the screen in fill mode"
 # Nothing but the picture between the bars: it reaches both edges of the screen's tighter
 # side.
 bounds="$(convert "$work/shot.png" -fill white +opaque black -bordercolor black -border 1 -format "%@" info:)"
@@ -140,13 +142,13 @@ bounds="$(convert "$work/shot.png" -fill white +opaque black -bordercolor black 
 
 step "a click on Ocean lands in fill mode"
 xdotool key space
-wait_for "$work/jungle-fill.png" 5 || fail "Space did not open the menu"
+wait_for "$work/jungle-fill.png" "$patience" || fail "Space did not open the menu"
 read -r x y <<<"$(fill_point "$sw" "$sh" 360 30)"
 click_until "$x" "$y" "$work/ocean-fill.png" || fail "the click on Ocean did not move the map frame"
 
 step "F10 gives the largest whole scale, ${k}x, with black bars, and a click lands there too"
 xdotool key F10
-wait_for "$work/ocean-sharp.png" 5 || fail "F10 did not give the sharp picture"
+wait_for "$work/ocean-sharp.png" "$patience" || fail "F10 did not give the sharp picture"
 read -r x y <<<"$(sharp_point "$sw" "$sh" 60 30)"
 click_until "$x" "$y" "$work/jungle-sharp.png" || fail "the click on Jungle did not land in sharp mode"
 read -r x y <<<"$(sharp_point "$sw" "$sh" 360 30)"
@@ -158,35 +160,35 @@ xdotool key alt+Return
 read -r fk _ _ <<<"$(sharp_scaling $((sw - 1)) $((sh - 1)))"
 window_is $((480 * fk)) $((256 * fk)) || fail "the window is ${w}x$h, not the canvas at ${fk}x"
 scaled "$work/ocean-window.png" "$work/menu-ocean.png" sharp "$w" "$h"
-wait_for "$work/ocean-window.png" 5 "$window" || fail "the window does not show the canvas at ${fk}x"
+wait_for "$work/ocean-window.png" "$patience" "$window" || fail "the window does not show the canvas at ${fk}x"
 
 step "a window resized by hand shows the sharp picture at its size"
 xdotool windowsize "$window" 700 400
 window_is 700 400 || fail "the window did not take 700 x 400 but ${w}x$h"
 scaled "$work/ocean-700.png" "$work/menu-ocean.png" sharp 700 400
-wait_for "$work/ocean-700.png" 5 "$window" || fail "the resized window does not show the sharp picture"
+wait_for "$work/ocean-700.png" "$patience" "$window" || fail "the resized window does not show the sharp picture"
 
 step "Alt+Enter again gives full screen back"
 xdotool key alt+Return
-wait_for "$work/ocean-sharp.png" 5 || fail "full screen did not come back"
+wait_for "$work/ocean-sharp.png" "$patience" || fail "full screen did not come back"
 read -r w h <<<"$(window_size "$window")"
 [ "$w $h" = "$sw $sh" ] || fail "back in full screen the window is ${w}x$h"
 closes_with_status_zero "$work/game.err"
 
 step "after a restart the game shows sharp, chosen last, and the window comes back resized"
 start_game "$game" "$work" "$work/game.err"
-wait_for "$work/title-sharp.png" 10 || fail "the restarted game does not show the sharp title"
+wait_for "$work/title-sharp.png" "$patience" || fail "the restarted game does not show the sharp title"
 xdotool key alt+Return
 window_is 700 400 || fail "the remembered window is ${w}x$h, not 700 x 400"
 xdotool key alt+Return
-wait_for "$work/title-sharp.png" 5 || fail "full screen did not come back"
+wait_for "$work/title-sharp.png" "$patience" || fail "full screen did not come back"
 xdotool key F10
-wait_for "$work/title-fill.png" 5 || fail "F10 did not give fill mode back"
+wait_for "$work/title-fill.png" "$patience" || fail "F10 did not give fill mode back"
 closes_with_status_zero "$work/game.err"
 
 step "after another restart the game shows fill, chosen last; a close request on the title ends it"
 start_game "$game" "$work" "$work/game.err"
-wait_for "$work/title-fill.png" 10 || fail "the restarted game does not show the title in fill mode"
+wait_for "$work/title-fill.png" "$patience" || fail "the restarted game does not show the title in fill mode"
 closes_with_status_zero "$work/game.err"
 [ ! -s "$work/game.err" ] || fail "the game said: $(cat "$work/game.err")"
 echo "  remembered: $(grep -v '^#' "$XDG_CONFIG_HOME/pebbleclash/settings.conf" | tr '\n' ' ')"

@@ -31,6 +31,15 @@ wait_for() {
     [ "$SECONDS" -ge "$deadline" ] && { echo "  $d pixels differ from $(basename "$1")" >&2; return 1; }
   done
 }
+wait_until() {  # SECONDS COMMAND...: polls the screen until COMMAND holds
+  local deadline=$((SECONDS + $1))
+  shift
+  while :; do
+    canvas_shot
+    "$@" && return 0
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+  done
+}
 # The menu with its three selection frames at the given canvas places.
 menu_with() {  # OUT MAP_X MAP_Y SKIN1_X SKIN1_Y SKIN2_X SKIN2_Y
   convert "$assets/ui/menu.png" \
@@ -69,7 +78,7 @@ step "the title in a 1920 x 1024 window captioned Pebbleclash"
 start_game "$game" "$assets" "$work/game.err"
 [ "$(xdotool getwindowname "$window")" = "Pebbleclash" ] || fail "caption is $(xdotool getwindowname "$window")"
 [ "$(window_size "$window")" = "1920 1024" ] || fail "window is $(window_size "$window")"
-wait_for "$work/title.png" 0 10 || fail "the title is not on the screen"
+wait_for "$work/title.png" 0 "$patience" || fail "the title is not on the screen"
 # The whole screen, not only the shrunk canvas: every canvas pixel is a 4 x 4 block.
 convert "$assets/ui/title.png" -alpha off -scale 400% "$work/title4x.png"
 [ "$(compare -metric AE "$work/shot.png" "$work/title4x.png" null: 2>&1 || true)" = "0" ] ||
@@ -83,7 +92,7 @@ for _ in 1 2 3 4 5; do  # a few screens' worth: the title must still be there
   [ "$(differing "$work/title.png")" = "0" ] || fail "a key other than Space or Return, or a right click, left the title"
 done
 xdotool key space
-wait_for "$work/menu-start.png" 0 10 || fail "Space did not open the menu with its frames at the start places"
+wait_for "$work/menu-start.png" 0 "$patience" || fail "Space did not open the menu with its frames at the start places"
 
 # --- 3. the mouse selects a map and a skin -----------------------------------------------
 step "clicks move the map frame to Ocean and fighter 1's frame to skin 5"
@@ -97,26 +106,27 @@ step "Start shows the Ocean arena; Left moves fighter 1; Escape returns to the m
 "$(dirname "$game")/pebbleclash-replay" --assets "$assets" --map 3 --frames 1 --snapshot "1=$work/ocean.png" >/dev/null
 click_until 420 240 "$work/ocean.png" 2500 || fail "Start did not show the Ocean arena"
 # Fighter 1 drops down its edge column at the start: wait until it has landed.
-start_x=""
-for _ in $(seq 50); do
-  canvas_shot
+landed() {
   start_x="$(fighter1_bar_x)"
   [ -n "$start_x" ] && convert "$work/canvas.png" -crop 16x1+"$start_x"+221 +repage -format "%[hex:p{0,0}]" info: |
-    grep -qi "0FF000" && break
-done
+    grep -qi "0FF000"
+}
+start_x=""
+wait_until "$patience" landed || true
 [ "$start_x" = "464" ] || fail "fighter 1 is not at its start column (bar at x=${start_x:-none})"
 xdotool keydown Left
 moved=""
-for _ in $(seq 50); do
-  canvas_shot
+went_left() {
   x="$(fighter1_bar_x)"
-  if [ -n "$x" ] && [ "$x" -lt "$start_x" ]; then moved="$x"; break; fi
-done
+  if [ -n "$x" ] && [ "$x" -lt "$start_x" ]; then moved="$x"; fi
+  [ -n "$moved" ]
+}
+wait_until "$patience" went_left || true
 xdotool keyup Left
 [ -n "$moved" ] || fail "holding Left did not move fighter 1"
 echo "  fighter 1 went from x=$start_x to x=$moved"
 xdotool key Escape
-wait_for "$work/menu-ocean-skin.png" 0 10 || fail "Escape did not return to the menu with Ocean selected"
+wait_for "$work/menu-ocean-skin.png" 0 "$patience" || fail "Escape did not return to the menu with Ocean selected"
 
 # --- 4b. a defeat, the banner, a pause and a rematch ------------------------------------
 step "on Bloodbath fighter 2 walks off; the banner shows; P pauses and plays on; Enter is a rematch"
@@ -125,15 +135,6 @@ part_like() {
   convert "$work/canvas.png" -crop "$3x$4+$1+$2" +repage "$work/part.png"
   convert "$5" -crop "$3x$4+$6+$7" +repage -alpha off "$work/want.png"
   [ "$(compare -metric AE "$work/part.png" "$work/want.png" null: 2>&1 || true)" = "0" ]
-}
-wait_until() {  # SECONDS COMMAND...: polls the screen until COMMAND holds
-  local deadline=$((SECONDS + $1))
-  shift
-  while :; do
-    canvas_shot
-    "$@" && return 0
-    [ "$SECONDS" -ge "$deadline" ] && return 1
-  done
 }
 banner_up() { part_like 200 2 60 8 "$assets/ui/player1win.png" 60 2; }
 paused_up() { part_like 220 118 40 20 "$assets/ui/paused.png" 63 20; }
@@ -145,18 +146,18 @@ left_menu() { [ "$(differing "$work/menu-bloodbath.png")" -gt 1000 ]; }
 xdotool key Return
 # A key held through the match's set-up counts only once pressed again: F goes down once
 # the arena shows.
-wait_until 10 left_menu || fail "Enter did not start the match"
+wait_until "$patience" left_menu || fail "Enter did not start the match"
 xdotool keydown f
-wait_until 10 banner_up || fail "fighter 2 walked off Bloodbath's ledge but no banner for fighter 1 showed"
+wait_until "$patience" banner_up || fail "fighter 2 walked off Bloodbath's ledge but no banner for fighter 1 showed"
 xdotool keyup f
 xdotool key p
-wait_until 5 paused_up || fail "P did not pause the match"
+wait_until "$patience" paused_up || fail "P did not pause the match"
 xdotool key p
-wait_until 5 playing || fail "P did not play on"
+wait_until "$patience" playing || fail "P did not play on"
 xdotool key Return
-wait_until 5 rematched || fail "Enter after the banner did not set up a rematch"
+wait_until "$patience" rematched || fail "Enter after the banner did not set up a rematch"
 xdotool key Escape
-wait_for "$work/menu-bloodbath.png" 0 10 || fail "Escape did not return to the menu after the rematch"
+wait_for "$work/menu-bloodbath.png" 0 "$patience" || fail "Escape did not return to the menu after the rematch"
 
 # --- 4c. fighter 2 to the CPU, by clicks on its choice ---------------------------------------
 step "two clicks on fighter 2's choice give it to the CPU at hard; in the match it moves by itself"
@@ -171,13 +172,13 @@ fighter2_bar() {
   convert "$work/canvas.png" -crop 240x256+0+0 +repage -fill black +opaque "#0ff000" -format "%@" info: 2>/dev/null
 }
 xdotool key Return
-wait_until 10 left_menu || fail "Enter did not start the match against the CPU"
+wait_until "$patience" left_menu || fail "Enter did not start the match against the CPU"
 canvas_shot
 first="$(fighter2_bar)"
 moved_on_its_own() { canvas_shot; [ "$(fighter2_bar)" != "$first" ]; }
-wait_until 10 moved_on_its_own || fail "the CPU's fighter 2 did not move ($first)"
+wait_until "$patience" moved_on_its_own || fail "the CPU's fighter 2 did not move ($first)"
 xdotool key Escape
-wait_for "$work/menu-cpu-hard.png" 0 10 || fail "Escape did not return to the menu with fighter 2 still the CPU's"
+wait_for "$work/menu-cpu-hard.png" 0 "$patience" || fail "Escape did not return to the menu with fighter 2 still the CPU's"
 click_until 21 176 "$work/menu-bloodbath.png" 0 || fail "a third click did not give fighter 2 back to a person"
 
 # --- 4d. the menu by the keyboard alone ------------------------------------------------------
@@ -188,14 +189,14 @@ convert "$work/menu-keys.png" "$assets/ui/player2cpuHard.png" -geometry +5+169 -
 xdotool mousemove 960 1010  # out of the way, over nothing
 xdotool key Tab Right Tab Down c c
 # The focus ring sits in the gaps round fighter 2's block: only its dotted pixels differ.
-wait_for "$work/menu-keys-hard.png" 600 10 || fail "the keys did not move the frames and make fighter 2 hard"
+wait_for "$work/menu-keys-hard.png" 600 "$patience" || fail "the keys did not move the frames and make fighter 2 hard"
 xdotool key Return
-wait_until 10 left_menu || fail "Enter did not start the match the keys set up"
+wait_until "$patience" left_menu || fail "Enter did not start the match the keys set up"
 canvas_shot
 first="$(fighter2_bar)"
-wait_until 10 moved_on_its_own || fail "the CPU's fighter 2 did not move after the keyboard's choice ($first)"
+wait_until "$patience" moved_on_its_own || fail "the CPU's fighter 2 did not move after the keyboard's choice ($first)"
 xdotool key Escape
-wait_for "$work/menu-keys-hard.png" 0 10 || fail "Escape did not return to the menu with the keyboard's choice"
+wait_for "$work/menu-keys-hard.png" 0 "$patience" || fail "Escape did not return to the menu with the keyboard's choice"
 
 # --- 5. a window-close request ends the game with status 0 -----------------------------------
 step "closing the window ends the game with status 0"
@@ -204,9 +205,9 @@ closes_with_status_zero "$work/game.err"
 # --- 5b. the next run starts with the last selection ---------------------------------------
 step "started again, the menu shows the selection of the last match started"
 start_game "$game" "$assets" "$work/again.err"
-wait_for "$work/title.png" 0 30 || fail "the title is not on the screen the second time"
+wait_for "$work/title.png" 0 "$patience" || fail "the title is not on the screen the second time"
 xdotool key space
-wait_for "$work/menu-keys-hard.png" 0 30 || fail "the menu did not start with the remembered selection"
+wait_for "$work/menu-keys-hard.png" 0 "$patience" || fail "the menu did not start with the remembered selection"
 grep -q "^pilot2 = hard$" "$XDG_CONFIG_HOME/pebbleclash/settings.conf" ||
   fail "the settings file does not name the hard CPU: $(cat "$XDG_CONFIG_HOME/pebbleclash/settings.conf")"
 closes_with_status_zero "$work/again.err"

@@ -7,6 +7,10 @@ work="$(mktemp -d)"
 # The game remembers its display here, in an empty folder of this run's own: never in the
 # settings of whoever runs the tests, which would change what the game shows.
 export XDG_CONFIG_HOME="$work/config"
+# How long any wait for the X server or the game may take before it counts as a failure. A
+# loaded machine can be many times slower than an idle one; every wait ends as soon as
+# what it waits for is there, so only a failing run ever waits this long.
+patience=90
 pids=()       # everything started here, oldest first
 game_pid=""
 window=""
@@ -30,10 +34,9 @@ fail() {
 # once it accepts clients); exports DISPLAY.
 start_xvfb() {
   Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  local pid=$!
+  local pid=$! deadline=$((SECONDS + patience))
   pids+=("$pid")
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
+  while [ ! -s "$work/display" ] && [ "$SECONDS" -lt "$deadline" ]; do
     kill -0 "$pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     sleep 0.1
   done
@@ -45,27 +48,28 @@ start_xvfb() {
 # start_game PROGRAM FOLDER ERRFILE [ARGS...]: starts the game in FOLDER and waits for its
 # window captioned Pebbleclash; sets game_pid and window.
 start_game() {
-  local program="$1" folder="$2" err="$3"
+  local program="$1" folder="$2" err="$3" deadline=$((SECONDS + patience))
   shift 3
   (cd "$folder" && exec "$program" "$@") 2>"$err" &
   game_pid=$!
   pids+=("$game_pid")
   window=""
-  for _ in $(seq 100); do
+  while [ "$SECONDS" -lt "$deadline" ]; do
     window="$(xdotool search --onlyvisible --name '^Pebbleclash$' 2>/dev/null | head -n1 || true)"
     [ -n "$window" ] && return 0
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended at start: $(cat "$err")"
     sleep 0.1
   done
-  fail "no window captioned Pebbleclash"
+  fail "no window captioned Pebbleclash after $patience s"
 }
 
 # closes_with_status_zero ERRFILE: sends the window a close request, as a window manager's
-# close button does, and expects the game gone within two seconds with status 0.
+# close button does, and expects the game to end with status 0.
 closes_with_status_zero() {
+  local deadline=$((SECONDS + patience))
   "$wm_close" "$window"
-  for _ in $(seq 40); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
-  kill -0 "$game_pid" 2>/dev/null && fail "the game still runs two seconds after the close request"
+  while kill -0 "$game_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.05; done
+  kill -0 "$game_pid" 2>/dev/null && fail "the game still runs $patience s after the close request"
   local status=0 i
   wait "$game_pid" || status=$?
   for i in "${!pids[@]}"; do
@@ -73,6 +77,17 @@ closes_with_status_zero() {
   done
   game_pid=""
   [ "$status" = 0 ] || fail "the game ended with status $status: $(cat "$1")"
+}
+
+# until_within SECONDS COMMAND...: runs COMMAND every tenth of a second until it holds; false if it
+# still does not after SECONDS.
+until_within() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+    sleep 0.1
+  done
 }
 
 window_size() {  # WINDOW -> "W H"

@@ -65,9 +65,9 @@ play() {
   mkdir -p "$work/elsewhere-$name"
   start_game "$game" "$work/elsewhere-$name" "$work/$name.err"
   has_wm_class "$name"
-  wait_for "$work/title4x.png" 10 || fail "$name: the title is not on the screen"
+  wait_for "$work/title4x.png" "$patience" || fail "$name: the title is not on the screen"
   xdotool key space
-  wait_for "$work/menu4x.png" 10 || fail "$name: Space did not open the menu"
+  wait_for "$work/menu4x.png" "$patience" || fail "$name: Space did not open the menu"
   closes_with_status_zero "$work/$name.err"
 }
 
@@ -76,11 +76,11 @@ play unpacked "$work/unpacked/usr/games/pebbleclash"
 
 step "installed, --window: a window at a whole multiple of the canvas, smaller than the screen"
 start_game "$work/prefix/games/pebbleclash" "$work/elsewhere-installed" "$work/window.err" --window
-for _ in $(seq 50); do
+whole_window() {
   read -r w h <<<"$(window_size "$window")"
-  [ $((w % 480)) = 0 ] && [ $((h % 256)) = 0 ] && [ $((w / 480)) = $((h / 256)) ] && [ "$w" -lt 1920 ] && break
-  sleep 0.1
-done
+  [ $((w % 480)) = 0 ] && [ $((h % 256)) = 0 ] && [ $((w / 480)) = $((h / 256)) ] && [ "$w" -lt 1920 ]
+}
+until_within "$patience" whole_window || true
 { [ $((w % 480)) = 0 ] && [ $((h % 256)) = 0 ] && [ "$w" -lt 1920 ]; } || fail "--window gave a window of ${w}x$h"
 echo "  a ${w}x$h window"
 closes_with_status_zero "$work/window.err"

@@ -52,6 +52,10 @@ after(async () => {
 // A page at a window size, with the stand-in animation frames unless `realFrames`.
 async function open({ width = 1920, height = 1080, query = '?seed=7', realFrames = false, pads = false } = {}) {
   const page = await browser.newPage();
+  // Generous bounds for every wait on the page: a loaded machine is slow, and each wait ends
+  // as soon as what it waits for is there.
+  page.setDefaultTimeout(120000);
+  page.setDefaultNavigationTimeout(120000);
   await page.setViewport({ width, height });
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
@@ -85,7 +89,7 @@ async function open({ width = 1920, height = 1080, query = '?seed=7', realFrames
   await page.goto(address + query);
   await page.waitForFunction(() => window.pebbleclash && window.pebbleclash.probe && window.frameAfter
     ? (window.frameAfter(0), window.pebbleclash.firstFrameMs !== undefined || !document.getElementById('error').hidden)
-    : window.pebbleclash && window.pebbleclash.firstFrameMs !== undefined, { polling: 20, timeout: 15000 });
+    : window.pebbleclash && window.pebbleclash.firstFrameMs !== undefined, { polling: 20 });
   return page;
 }
 
