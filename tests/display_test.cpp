@@ -326,6 +326,76 @@ TEST(Display, FillsKernelsAllDrawThePortablePicture) {
   }
 }
 
+// Every kernel against the sampling written out pixel by pixel, with all four bytes of each
+// pixel random: each screen pixel blends across its column's edge in both canvas rows it
+// reads, then blends those two down its row's edge; a weight of zero is the first alone.
+// Odd screens and canvases put every kernel's row ends, short rows and wide reaches below
+// 2x and 1x to the test, whole and in parts; outside the part drawn nothing is written.
+TEST(Display, EveryFillKernelDrawsTheSamplingPixelByPixel) {
+  auto blendBytes = [](uint32_t p, uint32_t q, uint32_t w) {
+    uint32_t out = 0;
+    for (int b = 0; b < 32; b += 8)
+      out |= ((((p >> b) & 255) * (256 - w) + ((q >> b) & 255) * w + 128) >> 8) << b;
+    return out;
+  };
+  struct Case {
+    int canvasW, canvasH, w, h;
+  };
+  const Case cases[] = {
+      {canvasW, canvasH, 1367, 769},  {canvasW, canvasH, 1283, 721}, {canvasW, canvasH, 2561, 1439},
+      {canvasW, canvasH, 3439, 1441}, {canvasW, canvasH, 1001, 563}, {canvasW, canvasH, 701, 397},
+      {canvasW, canvasH, 517, 290},   {canvasW, canvasH, 421, 233},  {37, 19, 101, 52},
+      {37, 19, 250, 128},             {37, 19, 53, 29},              {5, 3, 17, 11},
+  };
+  std::mt19937 rng(17);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(named(c.canvasW, c.canvasH) + " on " + named(c.w, c.h));
+    std::vector<uint32_t> canvasPixels(size_t(c.canvasW) * c.canvasH);
+    for (uint32_t& p : canvasPixels) p = uint32_t(rng());
+    const PixelRows canvas{canvasPixels.data(), c.canvasW, c.canvasH, c.canvasW};
+    const Scaling s = scalingFor(fillMode, c.w, c.h, c.canvasW, c.canvasH);
+    Fill f;
+    f.prepare(c.canvasW, c.canvasH, s);
+    auto expected = [&](int x, int y) {
+      const int j = f.x().from[size_t(x)], a = f.y().from[size_t(y)];
+      const uint32_t wx = f.x().weight[size_t(x)], wy = f.y().weight[size_t(y)];
+      auto across = [&](int r) {
+        const uint32_t* row = canvas.row(r);
+        return wx ? blendBytes(row[j], row[j + 1], wx) : row[j];
+      };
+      return wy ? blendBytes(across(a), across(a + 1), wy) : across(a);
+    };
+    std::vector<FillArea> areas = {f.whole()};
+    for (int i = 0; i < 12; ++i) {
+      const int cx = int(rng() % uint32_t(c.canvasW)), cy = int(rng() % uint32_t(c.canvasH));
+      areas.push_back(f.reach(cx, cy, cx + 1 + int(rng() % 40), cy + 1 + int(rng() % 40)));
+    }
+    constexpr uint32_t untouched = 0xdeadbeefu;
+    std::vector<uint32_t> screenPixels(size_t(c.w) * c.h);
+    const PixelRows screen{screenPixels.data(), c.w, c.h, c.w};
+    for (FillKernel k : fillKernelsHere())
+      for (const FillArea& a : areas) {
+        std::fill(screenPixels.begin(), screenPixels.end(), untouched);
+        useFillKernel(k);
+        f.draw(canvas, screen, a);
+        useFillKernel(std::nullopt);
+        int wrong = 0;
+        for (int y = 0; y < c.h && wrong < 3; ++y)
+          for (int x = 0; x < c.w && wrong < 3; ++x) {
+            const int sx = x - s.offsetX, sy = y - s.offsetY;
+            const bool inside = sx >= a.x0 && sx < a.x1 && sy >= a.y0 && sy < a.y1;
+            const uint32_t want = inside ? expected(sx, sy) : untouched;
+            if (screen.row(y)[x] != want) {
+              ++wrong;
+              ADD_FAILURE() << "kernel " << int(k) << ", area " << a.x0 << "," << a.y0 << " to " << a.x1 << ","
+                            << a.y1 << ": screen " << x << "," << y << " is " << std::hex << screen.row(y)[x]
+                            << ", not " << want;
+            }
+          }
+      }
+  }
+}
+
 // The screen only ever receives the rectangles the presenter hands over; after every frame
 // it must be bit for bit what a full present of that frame shows.
 TEST(Display, PresentingOnlyWhatChangedShowsWhatAFullPresentShows) {
