@@ -1,6 +1,7 @@
 #include "sdl/fill.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <stdexcept>
@@ -25,38 +26,94 @@ inline uint32_t blend(uint32_t p, uint32_t q, uint32_t w) {
 
 std::optional<FillKernel> chosenKernel;  // none: the fastest this processor runs
 
-// What the kernels read besides the rows: per screen column the canvas column and whether
-// it blends, per canvas column the weight of its right-hand edge, once as it is and once
-// as the vector kernels' 16-bit lanes see it (w << 7, two lanes a pixel).
-// For sixteen screen columns at a time from column 0: the first one's canvas column, and
-// for each of the sixteen where it is found among the sixteen canvas pixels from there,
-// plus 16 where it takes the blended edge.
+// What the kernels read besides the canvas row, and where they put it together.
+//
+// The portable kernel and AVX-512 put a canvas row in `lo` and its blended edges in `mid`,
+// `midAt` pixels further on in the same buffer, so that every screen pixel is one load:
+// lo[flatIndex[i]]. AVX2 puts them side by side instead, canvas pixel j at pairs[2j] and its
+// blended right-hand edge at pairs[2j + 1], so that eight screen pixels, which cover only a
+// few canvas pixels, are one permute of eight (or sixteen) neighbours in that row.
 struct Tables {
-  const int32_t* from;
-  const int32_t* pick;
-  const uint16_t* edge;
+  int canvasW;
+  const uint16_t* edge;     // per canvas column, the share of its right-hand neighbour
+  const uint8_t* edgeBytes;  // the same for each byte of the row
+  const int32_t* flatIndex;  // per screen column, where in lo it reads
+  uint32_t* lo;
+  uint32_t* mid;
+  // AVX2, as its 16-bit lanes see the edges (w << 7, two lanes a pixel), and for eight
+  // screen columns at a time from column 0 the first one's place in the paired row and
+  // each one's place from there; pairIndex is every column's place, for the ends.
   const int16_t* edgeLanes;
+  const int32_t* pairBase8;
+  const int32_t* pairIndex8;
+  const int32_t* pairIndex;
+  uint32_t* pairs;
+  // AVX-512: for sixteen screen columns at a time from column 0, the first one's canvas
+  // column, and each one's place among the sixteen canvas pixels from there, plus 16 where
+  // it takes the blended edge.
   const int32_t* groupBase;
   const int32_t* groupIndex;
-  const int32_t* groupBase8;   // the same for eight columns at a time, without the 16
-  const int32_t* groupIndex8;
 };
 
 // ---- The portable kernels -----------------------------------------------------------------
 
-// out[j] = blend(p[j], q[j], w) for j in [0, n).
+// Plain loops over bytes that compilers turn into vector code on any processor: each byte
+// is (p * (256 - w) + q * w + 128) >> 8, which fits 16-bit lanes. Runs of a fixed length
+// let them do so without a scalar loop or alias checks to fall back on.
+constexpr size_t byteRun = 32;
+
+// o = blend(a, b, w) over n bytes.
+void blendBytes(const uint8_t* __restrict a, const uint8_t* __restrict b, uint8_t* __restrict o, size_t n,
+                uint32_t w) {
+  const uint32_t v = 256 - w;
+  size_t i = 0;
+  for (; i + byteRun <= n; i += byteRun)
+    for (size_t c = i; c < i + byteRun; ++c) o[c] = uint8_t((a[c] * v + b[c] * w + 128) >> 8);
+  for (; i < n; ++i) o[i] = uint8_t((a[i] * v + b[i] * w + 128) >> 8);
+}
+
+// mid = blend(lo, the pixel after lo, w) over n bytes, each with its own weight.
+void edgeBytes(const uint8_t* __restrict lo, const uint8_t* __restrict w, uint8_t* __restrict mid, size_t n) {
+  size_t i = 0;
+  for (; i + byteRun <= n; i += byteRun)
+    for (size_t c = i; c < i + byteRun; ++c) mid[c] = uint8_t((lo[c] * (256 - w[c]) + lo[c + 4] * w[c] + 128) >> 8);
+  for (; i < n; ++i) mid[i] = uint8_t((lo[i] * (256 - w[i]) + lo[i + 4] * w[i] + 128) >> 8);
+}
+
+// to[i] = from[index[i]] for i in [0, n).
+// Two pixels a store where the byte order allows: half the stores, which bound this loop.
+void gatherPixels(const uint32_t* __restrict from, const int32_t* __restrict index, uint32_t* __restrict to, int n) {
+  int i = 0;
+  if constexpr (std::endian::native == std::endian::little)
+    for (; i + 2 <= n; i += 2) {
+      const uint64_t two = uint64_t(from[index[i]]) | uint64_t(from[index[i + 1]]) << 32;
+      std::memcpy(to + i, &two, 8);
+    }
+  for (; i < n; ++i) to[i] = from[index[i]];
+}
+
 void blendRowsPortable(const uint32_t* p, const uint32_t* q, uint32_t* out, int n, uint32_t w) {
-  for (int j = 0; j < n; ++j) out[j] = blend(p[j], q[j], w);
+  blendBytes(reinterpret_cast<const uint8_t*>(p), reinterpret_cast<const uint8_t*>(q), reinterpret_cast<uint8_t*>(out),
+             size_t(n) * 4, w);
 }
 
 // mid[j] = blend(lo[j], lo[j + 1], edge[j]) for j in [j0, j1).
-void edgesPortable(const uint32_t* lo, uint32_t* mid, const Tables& t, int j0, int j1) {
-  for (int j = j0; j < j1; ++j) mid[j] = blend(lo[j], lo[j + 1], t.edge[j]);
+void edgesPortable(const Tables& t, int j0, int j1) {
+  if (j0 >= j1) return;
+  edgeBytes(reinterpret_cast<const uint8_t*>(t.lo + j0), t.edgeBytes + size_t(j0) * 4,
+            reinterpret_cast<uint8_t*>(t.mid + j0), size_t(j1 - j0) * 4);
 }
 
-// out[i - i0] = (pick[i] ? mid : lo)[from[i]] for i in [i0, i1).
-void gatherPortable(const uint32_t* lo, const uint32_t* mid, const Tables& t, uint32_t* out, int i0, int i1) {
-  for (int i = i0; i < i1; ++i) out[i - i0] = (t.pick[i] ? mid : lo)[t.from[i]];
+// out[i - i0] = lo[flatIndex[i]] for i in [i0, i1): lo and mid as they are.
+void gatherPortable(const Tables& t, uint32_t* out, int i0, int i1) {
+  gatherPixels(t.lo, t.flatIndex + i0, out, i1 - i0);
+}
+
+// Canvas row `row` across the screen columns [i0, i1), which read its columns [j0, j1).
+void acrossPortable(const uint32_t* row, const Tables& t, uint32_t* out, int i0, int i1, int j0, int j1) {
+  std::memcpy(t.lo + j0, row + j0, size_t(j1 - j0) * 4);
+  edgesPortable(t, j0, j1 - 1);
+  gatherPortable(t, out, i0, i1);
 }
 
 #if defined(PEBBLECLASH_X86)
@@ -77,45 +134,77 @@ __attribute__((target("avx2"))) inline __m256i blendVectors(__m256i p, __m256i q
   return _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
 }
 
-__attribute__((target("avx2"))) inline __m256i load8(const uint32_t* p) {
+__attribute__((target("avx2"))) inline __m256i load8(const void* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+__attribute__((target("avx2"))) inline void store8(void* p, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
 }
 
 __attribute__((target("avx2"))) void blendRowsAvx2(const uint32_t* p, const uint32_t* q, uint32_t* out, int n,
                                                    uint32_t w) {
   const __m256i w7 = _mm256_set1_epi16(int16_t(w << 7));
   int j = 0;
-  for (; j + 8 <= n; j += 8)
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), blendVectors(load8(p + j), load8(q + j), w7));
-  blendRowsPortable(p + j, q + j, out + j, n - j, w);
-}
-
-__attribute__((target("avx2"))) void edgesAvx2(const uint32_t* lo, uint32_t* mid, const Tables& t, int j0, int j1) {
-  int j = j0;
-  for (; j + 8 <= j1; j += 8) {
-    const __m256i w7 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.edgeLanes + 2 * j));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(mid + j), blendVectors(load8(lo + j), load8(lo + j + 1), w7));
+  for (; j + 16 <= n; j += 16) {
+    store8(out + j, blendVectors(load8(p + j), load8(q + j), w7));
+    store8(out + j + 8, blendVectors(load8(p + j + 8), load8(q + j + 8), w7));
   }
-  edgesPortable(lo, mid, t, j, j1);
+  for (; j + 8 <= n; j += 8) store8(out + j, blendVectors(load8(p + j), load8(q + j), w7));
+  if (j < n) blendRowsPortable(p + j, q + j, out + j, n - j, w);
 }
 
-// Eight screen pixels never reach across more than eight canvas pixels (kernelsFor checks),
-// so each step is one load and one permute from each row.
-__attribute__((target("avx2"))) void gatherAvx2(const uint32_t* lo, const uint32_t* mid, const Tables& t,
-                                                uint32_t* out, int i0, int i1) {
+// The paired row for canvas columns [j0, j1): eight canvas pixels and their edges a step,
+// interleaved as they come out.
+__attribute__((target("avx2"))) void pairsAvx2(const uint32_t* row, const Tables& t, int j0, int j1) {
+  uint32_t* pairs = t.pairs;
+  const int width = t.canvasW;
+  int j = j0;
+  for (; j < j1 && j + 9 <= width; j += 8) {
+    const __m256i here = load8(row + j);
+    const __m256i mid = blendVectors(here, load8(row + j + 1), load8(t.edgeLanes + 2 * j));
+    const __m256i a = _mm256_unpacklo_epi32(here, mid), b = _mm256_unpackhi_epi32(here, mid);
+    store8(pairs + 2 * j, _mm256_permute2x128_si256(a, b, 0x20));
+    store8(pairs + 2 * j + 8, _mm256_permute2x128_si256(a, b, 0x31));
+  }
+  for (; j < j1; ++j) {
+    pairs[2 * j] = row[j];
+    pairs[2 * j + 1] = j + 1 < width ? blend(row[j], row[j + 1], t.edge[j]) : row[j];
+  }
+}
+
+// Eight screen columns reach across at most eight places of the paired row (or sixteen
+// when `wide`, at scales below about 2.3x; kernelsFor checks), so each step is one load and
+// one permute (or two of each and a pick).
+template <bool wide>
+__attribute__((target("avx2"))) void gatherPairsAvx2(const Tables& t, uint32_t* out, int i0, int i1) {
+  const uint32_t* pairs = t.pairs;
+  const int32_t *base = t.pairBase8, *index = t.pairIndex8, *at = t.pairIndex;
+  uint32_t* to = out - i0;
   // Whole groups of eight from column 0, the ends done one pixel at a time.
   const int head = std::min(i1, (i0 + 7) & ~7);
-  gatherPortable(lo, mid, t, out, i0, head);
-  int i = head;
+  int i = i0;
+  for (; i < head; ++i) to[i] = pairs[at[i]];
   for (; i + 8 <= i1; i += 8) {
-    const int base = t.groupBase8[i >> 3];
-    const __m256i idx = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.groupIndex8 + i));
-    const __m256i a = _mm256_permutevar8x32_epi32(load8(lo + base), idx);
-    const __m256i b = _mm256_permutevar8x32_epi32(load8(mid + base), idx);
-    const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.pick + i));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i - i0), _mm256_blendv_epi8(a, b, m));
+    const uint32_t* from = pairs + base[i >> 3];
+    const __m256i idx = _mm256_load_si256(reinterpret_cast<const __m256i*>(index + i));
+    __m256i v = _mm256_permutevar8x32_epi32(load8(from), idx);
+    if constexpr (wide) {
+      // Places 8 to 15 from the second eight: bit 3 of the place, moved up to pick them.
+      const __m256i upper = _mm256_permutevar8x32_epi32(load8(from + 8), idx);
+      v = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(v), _mm256_castsi256_ps(upper),
+                                               _mm256_castsi256_ps(_mm256_slli_epi32(idx, 28))));
+    }
+    store8(to + i, v);
   }
-  gatherPortable(lo, mid, t, out + i - i0, i, i1);
+  for (; i < i1; ++i) to[i] = pairs[at[i]];
+}
+
+template <bool wide>
+__attribute__((target("avx2"))) void acrossAvx2(const uint32_t* row, const Tables& t, uint32_t* out, int i0, int i1,
+                                                int j0, int j1) {
+  pairsAvx2(row, t, j0, j1);
+  gatherPairsAvx2<wide>(t, out, i0, i1);
 }
 
 // ---- AVX-512: sixteen pixels a step --------------------------------------------------------
@@ -146,7 +235,9 @@ PEBBLECLASH_AVX512 void blendRowsAvx512(const uint32_t* p, const uint32_t* q, ui
 // Loads only whole aligned vectors of the row: each pixel's right-hand neighbour comes
 // from the next vector along, shifted in. Edges before j0 and past j1 come out too, from
 // whatever the row holds there; nothing reads them.
-PEBBLECLASH_AVX512 void edgesAvx512(const uint32_t* lo, uint32_t* mid, const Tables& t, int j0, int j1) {
+PEBBLECLASH_AVX512 void edgesAvx512(const Tables& t, int j0, int j1) {
+  const uint32_t* lo = t.lo;
+  uint32_t* mid = t.mid;
   int j = j0 & ~15;
   __m512i here = _mm512_load_si512(lo + j);
   for (; j < j1; j += 16) {
@@ -159,8 +250,8 @@ PEBBLECLASH_AVX512 void edgesAvx512(const uint32_t* lo, uint32_t* mid, const Tab
 
 // Sixteen screen pixels never reach across more than sixteen canvas pixels, so each step is
 // one permute of the sixteen plain and sixteen blended canvas pixels from the group's first.
-PEBBLECLASH_AVX512 void gatherAvx512(const uint32_t* lo, const uint32_t* mid, const Tables& t, uint32_t* out, int i0,
-                                     int i1) {
+PEBBLECLASH_AVX512 void gatherAvx512(const Tables& t, uint32_t* out, int i0, int i1) {
+  const uint32_t *lo = t.lo, *mid = t.mid;
   // Whole groups of sixteen from column 0; the screen columns of the first and last group
   // that lie outside [i0, i1) are masked off, and nothing is written there.
   for (int g = i0 >> 4; g << 4 < i1; ++g) {
@@ -172,6 +263,17 @@ PEBBLECLASH_AVX512 void gatherAvx512(const uint32_t* lo, const uint32_t* mid, co
                                                 _mm512_loadu_si512(mid + base));
     _mm512_mask_storeu_epi32(out + (first - i0), m, v);
   }
+}
+
+template <bool narrow>
+PEBBLECLASH_AVX512 void acrossAvx512(const uint32_t* row, const Tables& t, uint32_t* out, int i0, int i1, int j0,
+                                     int j1) {
+  std::memcpy(t.lo + j0, row + j0, size_t(j1 - j0) * 4);
+  edgesAvx512(t, j0, j1 - 1);
+  if constexpr (narrow)
+    gatherAvx512(t, out, i0, i1);
+  else
+    gatherPortable(t, out, i0, i1);
 }
 
 // Each row's signature: eight 64-bit lanes, lane l taking words l, l + 8, l + 16, ... of the
@@ -233,16 +335,9 @@ bool cpuHas(FillKernel k) { return k == FillKernel::Portable; }
 // The kernels in use for one axis pair.
 struct Kernels {
   void (*blendRows)(const uint32_t*, const uint32_t*, uint32_t*, int, uint32_t) = blendRowsPortable;
-  void (*edges)(const uint32_t*, uint32_t*, const Tables&, int, int) = edgesPortable;
-  void (*gather)(const uint32_t*, const uint32_t*, const Tables&, uint32_t*, int, int) = gatherPortable;
+  // Canvas row `row` across the screen columns [i0, i1), which read its columns [j0, j1).
+  void (*across)(const uint32_t* row, const Tables&, uint32_t* out, int i0, int i1, int j0, int j1) = acrossPortable;
 };
-
-// The widest reach of `n` consecutive screen pixels, in canvas pixels.
-int widest(const FillAxis& a, size_t n) {
-  int most = 0;
-  for (size_t i = 0; i + n - 1 < a.from.size(); ++i) most = std::max(most, a.from[i + n - 1] - a.from[i]);
-  return most;
-}
 
 FillKernel bestKernel() {
   for (FillKernel k : {FillKernel::Avx512, FillKernel::Avx2})
@@ -250,25 +345,26 @@ FillKernel bestKernel() {
   return FillKernel::Portable;
 }
 
-// `narrow8` and `narrow16`: whether eight and sixteen screen columns never reach across
-// more canvas pixels than a permute holds. Below 1x they can: those rows are gathered one
-// pixel at a time, and the other two kernels still run as they are.
-Kernels kernelsFor(bool narrow8, bool narrow16) {
+// How far eight screen columns reach in the paired row and sixteen in canvas pixels,
+// decides which gathers a permute can do. Below 1x, past what any holds, those rows are
+// gathered one pixel at a time, and the kernel's blends still run as they are.
+Kernels kernelsFor(int pairReach8, int reach16) {
   Kernels k;
 #if defined(PEBBLECLASH_X86)
   const FillKernel use = chosenKernel.value_or(bestKernel());
   if (use == FillKernel::Avx512 && cpuHas(use)) {
     k.blendRows = blendRowsAvx512;
-    k.edges = edgesAvx512;
-    if (narrow16) k.gather = gatherAvx512;
+    k.across = reach16 <= 15 ? acrossAvx512<true> : acrossAvx512<false>;
   } else if (use == FillKernel::Avx2 && cpuHas(use)) {
     k.blendRows = blendRowsAvx2;
-    k.edges = edgesAvx2;
-    if (narrow8) k.gather = gatherAvx2;
+    if (pairReach8 <= 7)
+      k.across = acrossAvx2<false>;
+    else if (pairReach8 <= 15)
+      k.across = acrossAvx2<true>;
   }
 #else
-  (void)narrow8;
-  (void)narrow16;
+  (void)pairReach8;
+  (void)reach16;
 #endif
   return k;
 }
@@ -355,37 +451,55 @@ void Fill::prepare(int canvasWidth, int canvasHeight, const Scaling& s) {
   if (s == scaling_ && canvasWidth == canvasW_ && canvasHeight == canvasH_ && !x_.from.empty()) return;
   x_ = fillAxis(canvasWidth, s.width, s.scale);
   y_ = fillAxis(canvasHeight, s.height, s.scale);
-  narrow8_ = widest(x_, 8) <= 7;
-  narrow16_ = widest(x_, 16) <= 15;
-  pickMid_.resize(size_t(s.width));
-  for (int i = 0; i < s.width; ++i) pickMid_[size_t(i)] = x_.weight[size_t(i)] ? -1 : 0;
+  const int width = s.width;
   // The vector tables and rows start on 64 bytes (16 elements of slack for that).
   edgeLanes_.assign(size_t(canvasWidth + rowPadding) * 2 + 32, 0);
   int16_t* lanes = aligned64(edgeLanes_);
-  for (int j = 0; j < canvasWidth; ++j)
-    for (int c = 0; c < 2; ++c) lanes[size_t(j) * 2 + size_t(c)] = int16_t(x_.edge[size_t(j)] << 7);
-  const int groups = (s.width + 15) / 16;
+  edgeBytes_.assign(size_t(canvasWidth) * 4, 0);
+  for (int j = 0; j < canvasWidth; ++j) {
+    const uint16_t w = x_.edge[size_t(j)];
+    for (int c = 0; c < 2; ++c) lanes[size_t(j) * 2 + size_t(c)] = int16_t(w << 7);
+    for (int c = 0; c < 4; ++c) edgeBytes_[size_t(j) * 4 + size_t(c)] = uint8_t(w);
+  }
+  // lo and mid in one buffer, mid on 64 bytes too and far enough on for AVX-512's loads.
+  midAt_ = (canvasWidth + rowPadding + 15) & ~15;
+  flat_.assign(size_t(midAt_) * 2 + 16, 0);
+  flatIndex_.resize(size_t(width));
+  for (int i = 0; i < width; ++i)
+    flatIndex_[size_t(i)] = x_.from[size_t(i)] + (x_.weight[size_t(i)] ? midAt_ : 0);
+  // The paired row, with room for the sixteen places a step loads from its last pixel's.
+  pairs_.assign(size_t(canvasWidth) * 2 + 32, 0);
+  pairIndex_.resize(size_t(width));
+  for (int i = 0; i < width; ++i) pairIndex_[size_t(i)] = 2 * x_.from[size_t(i)] + (x_.weight[size_t(i)] ? 1 : 0);
+  const int groups8 = (width + 7) / 8;
+  pairBase8_.assign(size_t(groups8), 0);
+  pairIndex8_.assign(size_t(groups8) * 8 + 16, 0);
+  int32_t* index8 = aligned64(pairIndex8_);
+  pairReach8_ = 0;
+  for (int g = 0; g < groups8; ++g) {
+    const int first = 8 * g, base = pairIndex_[size_t(first)];
+    pairBase8_[size_t(g)] = base;
+    for (int l = 0; l < 8 && first + l < width; ++l) {
+      const int place = pairIndex_[size_t(first + l)] - base;
+      pairReach8_ = std::max(pairReach8_, place);
+      index8[first + l] = std::min(place, 15);
+    }
+  }
+  const int groups = (width + 15) / 16;
   groupBase_.assign(size_t(groups), 0);
   groupIndex_.assign(size_t(groups) * 16 + 16, 0);
   int32_t* index = aligned64(groupIndex_);
+  reach16_ = 0;
   for (int g = 0; g < groups; ++g) {
     const int first = 16 * g, base = x_.from[size_t(first)];
     groupBase_[size_t(g)] = base;
-    for (int l = 0; l < 16 && first + l < s.width; ++l)
-      index[first + l] = std::min(x_.from[size_t(first + l)] - base, 15) + (pickMid_[size_t(first + l)] ? 16 : 0);
+    for (int l = 0; l < 16 && first + l < width; ++l) {
+      const int place = x_.from[size_t(first + l)] - base;
+      reach16_ = std::max(reach16_, place);
+      index[first + l] = std::min(place, 15) + (x_.weight[size_t(first + l)] ? 16 : 0);
+    }
   }
-  const int groups8 = (s.width + 7) / 8;
-  groupBase8_.assign(size_t(groups8), 0);
-  groupIndex8_.assign(size_t(groups8) * 8 + 16, 0);
-  int32_t* index8 = aligned64(groupIndex8_);
-  for (int g = 0; g < groups8; ++g) {
-    const int first = 8 * g, base = x_.from[size_t(first)];
-    groupBase8_[size_t(g)] = base;
-    for (int l = 0; l < 8 && first + l < s.width; ++l) index8[first + l] = std::min(x_.from[size_t(first + l)] - base, 7);
-  }
-  lower_.assign(size_t(canvasWidth + rowPadding) + 16, 0);
-  middle_.assign(size_t(canvasWidth + rowPadding) + 16, 0);
-  for (std::vector<uint32_t>& r : spareRows_) r.assign(size_t(s.width) + 16, 0);
+  for (std::vector<uint32_t>& r : spareRows_) r.assign(size_t(width) + 16, 0);
   scaling_ = s;
   canvasW_ = canvasWidth;
   canvasH_ = canvasHeight;
@@ -417,22 +531,18 @@ void Fill::draw(const PixelRows& canvas, const PixelRows& target, FillArea area)
   area.x1 = std::min({area.x1, x_.length, target.w - scaling_.offsetX});
   area.y1 = std::min({area.y1, y_.length, target.h - scaling_.offsetY});
   if (area.empty()) return;
-  const Kernels k = kernelsFor(narrow8_, narrow16_);
-  const Tables t{x_.from.data(),         pickMid_.data(),    x_.edge.data(),
-                 aligned64(edgeLanes_),  groupBase_.data(),  aligned64(groupIndex_),
-                 groupBase8_.data(),     aligned64(groupIndex8_)};
+  const Kernels k = kernelsFor(pairReach8_, reach16_);
+  uint32_t* lo = aligned64(flat_);
+  const Tables t{canvasW_,         x_.edge.data(),        edgeBytes_.data(),      flatIndex_.data(),
+                 lo,               lo + midAt_,           aligned64(edgeLanes_),  pairBase8_.data(),
+                 aligned64(pairIndex8_), pairIndex_.data(), aligned64(pairs_),   groupBase_.data(),
+                 aligned64(groupIndex_)};
   const int n = area.x1 - area.x0;
-  // The canvas columns these screen columns read, and the edges between them.
+  // The canvas columns these screen columns read, the one after the last included for its edge.
   const int j0 = x_.from[size_t(area.x0)];
   const int j1 = std::min(x_.from[size_t(area.x1 - 1)] + 1, canvasW_ - 1) + 1;  // half open
-  uint32_t* lo = aligned64(lower_);
-  uint32_t* mid = aligned64(middle_);
   // Canvas row a across the area's columns: a screen row of its blocks' insides.
-  auto across = [&](int a, uint32_t* out) {
-    std::memcpy(lo + j0, canvas.row(a) + j0, size_t(j1 - j0) * 4);
-    k.edges(lo, mid, t, j0, j1 - 1);
-    k.gather(lo, mid, t, out, area.x0, area.x1);
-  };
+  auto across = [&](int a, uint32_t* out) { k.across(canvas.row(a), t, out, area.x0, area.x1, j0, j1); };
   // Where canvas rows have been drawn across already in this call: two spare rows, and the
   // last screen row drawn.
   uint32_t* spare[2] = {aligned64(spareRows_[0]), aligned64(spareRows_[1])};

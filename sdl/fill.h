@@ -64,12 +64,17 @@ class Fill {
   Scaling scaling_;
   int canvasW_ = 0, canvasH_ = 0;
   FillAxis x_, y_;
-  bool narrow8_ = false, narrow16_ = false;  // which permutes reach far enough
-  std::vector<int32_t> pickMid_;          // per screen column: all ones where it blends
-  std::vector<int16_t> edgeLanes_;        // x_.edge as the vector kernels read it
-  std::vector<int32_t> groupBase_, groupIndex_;    // the gather's permutes, sixteen columns each
-  std::vector<int32_t> groupBase8_, groupIndex8_;  // and eight columns each
-  std::vector<uint32_t> lower_, middle_;  // one canvas row, and its blended edges
+  // The kernels' tables, built once per window size (fill.cpp says what each holds).
+  std::vector<int16_t> edgeLanes_;
+  std::vector<uint8_t> edgeBytes_;
+  std::vector<int32_t> flatIndex_;
+  std::vector<int32_t> pairIndex_, pairBase8_, pairIndex8_;
+  std::vector<int32_t> groupBase_, groupIndex_;
+  int pairReach8_ = 0, reach16_ = 0;  // how far a gather's step reaches, which picks its kernel
+  // Where one canvas row is put together: as it is and its blended edges (midAt_ on), or
+  // the two side by side.
+  std::vector<uint32_t> flat_, pairs_;
+  int midAt_ = 0;
   std::vector<uint32_t> spareRows_[2];    // canvas rows drawn across, for the rows between
 };
 

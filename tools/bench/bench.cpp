@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <sstream>
@@ -136,6 +137,50 @@ void presentFill(benchmark::State& state, FillScreen sc) {
     benchmark::DoNotOptimize(to->pixels);
     benchmark::ClobberMemory();
   }
+}
+
+// Each fill kernel this processor runs, on the same screens, in turn with a memcpy of the
+// window: one of each a step, and each step's ratio kept, so that a moment the shared
+// machine takes away weighs on both alike. The table gives the median of those ratios.
+const char* kernelName(FillKernel k) {
+  switch (k) {
+    case FillKernel::Portable: return "portable";
+    case FillKernel::Avx2: return "avx2";
+    case FillKernel::Avx512: return "avx512";
+  }
+  return "?";
+}
+
+std::optional<FillKernel> kernelNamed;  // --fill-kernel's, for the rows that measure the one in use
+std::map<std::string, std::vector<double>> fillPairRatios;  // by "kernel/WxH"
+
+void fillKernelPaired(benchmark::State& state, FillKernel k, FillScreen sc) {
+  Image canvas = windowLayoutImage(canvasW, canvasH);
+  blit(assets().titleImg, canvas, 0, 0);
+  Image window = windowLayoutImage(sc.w, sc.h);
+  const SurfacePtr from = surfaceOver(canvas), to = surfaceOver(window);
+  const size_t bytes = size_t(sc.w) * sc.h * 4;
+  std::vector<uint8_t> copyFrom(bytes, 0x5a), copyTo(bytes, 0);
+  const Scaling s = scalingFor(ScalingMode::Fill, sc.w, sc.h);
+  Fill fill;
+  fill.prepare(canvasW, canvasH, s);
+  useFillKernel(k);
+  std::vector<double>& ratios = fillPairRatios[std::string(kernelName(k)) + "/" + sizeName(sc.w, sc.h)];
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    drawScaled(pixelRows(from.get()), pixelRows(to.get()), s, fill);
+    benchmark::DoNotOptimize(to->pixels);
+    benchmark::ClobberMemory();
+    const auto drawn = Clock::now();
+    std::memcpy(copyTo.data(), copyFrom.data(), bytes);
+    benchmark::DoNotOptimize(copyTo.data());
+    benchmark::ClobberMemory();
+    const double took = std::chrono::duration<double>(drawn - start).count();
+    ratios.push_back(took / std::chrono::duration<double>(Clock::now() - drawn).count());
+    state.SetIterationTime(took);
+  }
+  useFillKernel(kernelNamed);
 }
 
 // ---- A busy match -------------------------------------------------------------------------
@@ -556,6 +601,20 @@ class SummaryReporter : public benchmark::ConsoleReporter {
                   "(mean, and the worst frame of that one play)\n");
       printCpu();
     }
+    if (!fillPairRatios.empty())
+      std::printf("\nEach fill kernel's full present, step by step against a memcpy of the window (median ratio)\n");
+    for (FillKernel k : fillKernelsHere())
+      for (const FillScreen& sc : fillScreens) {
+        auto it = fillPairRatios.find(std::string(kernelName(k)) + "/" + sizeName(sc.w, sc.h));
+        if (it == fillPairRatios.end() || it->second.empty()) continue;
+        std::vector<double> r = it->second;
+        std::nth_element(r.begin(), r.begin() + ptrdiff_t(r.size() / 2), r.end());
+        const double ratio = r[r.size() / 2];
+        // AVX2's and the portable kernel's own targets; AVX-512 keeps the full present's.
+        const double target = k == FillKernel::Portable ? 2.5 : k == FillKernel::Avx2 ? 1.0 : 1.5;
+        std::printf("%-44s %8.3fx  <= %.2fx  %s\n", ("fill, " + std::string(kernelName(k)) + ", at " + sizeName(sc.w, sc.h)).c_str(),
+                    ratio, target, ratio <= target ? "ok" : "MISSED");
+      }
     if (floorTime <= 0) {
       std::printf("\nNo floor measured (filtered out?): no ratios.\n");
       return;
@@ -632,6 +691,11 @@ void registerAll() {
     RegisterBenchmark(("floor/" + sizeName(sc.w, sc.h)).c_str(), floorOf, sc)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark(("present/fill/" + sizeName(sc.w, sc.h)).c_str(), presentFill, sc)->Unit(benchmark::kMicrosecond);
   }
+  for (FillKernel k : fillKernelsHere())
+    for (const FillScreen& sc : fillScreens)
+      RegisterBenchmark((std::string("fill/") + kernelName(k) + "/" + sizeName(sc.w, sc.h)).c_str(), fillKernelPaired, k, sc)
+          ->UseManualTime()
+          ->Unit(benchmark::kMicrosecond);
   for (const FillScreen sc : {FillScreen{1920, 1024}, FillScreen{1366, 768}})
     RegisterBenchmark(("match/present/" + sizeName(sc.w, sc.h)).c_str(), matchPresent, &catalogue()[3], sc)
         ->UseManualTime()
@@ -694,6 +758,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     useFillKernel(named);
+    kernelNamed = named;
   }
 
   // Five short repetitions by default, shown as their aggregates, unless the flags say
