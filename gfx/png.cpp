@@ -173,12 +173,28 @@ PngDecode decodePng(const uint8_t* bytes, size_t size) {
   if (uint64_t{w} * h > maxPicturePixels)
     return failure("its header claims " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than the " +
                    std::to_string(maxPicturePixels) + " a picture may have");
+  if (w > maxPictureSide || h > maxPictureSide)
+    return failure("its header claims " + std::to_string(w) + " x " + std::to_string(h) + " pixels, wider or taller than the " +
+                   std::to_string(maxPictureSide) + " a picture may be");
 
   // libpng stops reading once it has the pixels, so a file cut short after its last
   // pixel data would pass; a picture that was not copied whole is refused all the same.
   constexpr uint8_t iend[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
   if (size < 8 + 25 + 12 || std::memcmp(bytes + size - 12, iend, 12) != 0)
     return failure("it is a damaged PNG: it is cut short, or something follows its end");
+  // libpng sets aside as many bytes as a chunk's length claims before it reads them, so a
+  // few bytes claiming a 2 GiB text chunk would cost 2 GiB (in the browser, for real) just to
+  // be refused. Every chunk is made to lie within the file first, and to end at its end.
+  for (size_t at = 8;;) {
+    const uint32_t length = bigEndian32(bytes + at);
+    if (length > size - at - 12)
+      return failure("it is a damaged PNG (a chunk claims " + std::to_string(length) + " bytes, more than the file holds)");
+    const bool last = std::memcmp(bytes + at + 4, "IEND", 4) == 0;
+    at += 12 + size_t(length);
+    if (last != (at == size)) return failure("it is a damaged PNG: it is cut short, or something follows its end");
+    if (last) break;
+    if (size - at < 12) return failure("it is a damaged PNG: it is cut short, or something follows its end");
+  }
 
   // The simplified reader keeps libpng's errors and warnings in image.message and prints
   // nothing, so the game's own one-line message is all that reaches standard error.

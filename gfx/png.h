@@ -11,6 +11,9 @@
 // The largest picture the game agrees to decode: far beyond the 480 x 256 canvas, and
 // small enough that a forged header can never make it allocate more than 16 MiB of pixels.
 inline constexpr uint64_t maxPicturePixels = uint64_t{2048} * 2048;
+// The widest and tallest: libpng keeps two rows of up to 8 bytes a pixel, so a picture one
+// pixel tall and maxPicturePixels wide would cost it 64 MiB more.
+inline constexpr uint32_t maxPictureSide = 16384;
 // A compressed file larger than this cannot hold a picture within the pixel limit.
 inline constexpr uint64_t maxPictureFileBytes = uint64_t{32} << 20;
 
