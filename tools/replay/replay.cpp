@@ -402,24 +402,29 @@ void runReplay(const ReplayOptions& options, const std::vector<ScriptEvent>& scr
     if (!live) continue;
     out.flush();
     if (options.framesGiven && f == options.frames) break;
-    std::string line;
-    if (!std::getline(*liveIn, line)) return;
-    const std::optional<std::vector<InputFlags>> flags = parseLiveFlags(line, options.live.size());
-    if (!flags)
-      throw UsageError("standard input, after frame " + std::to_string(f) + ": \"" + line + "\" is not " +
-                       (options.live.size() == 1 ? "a fighter's flags" : "two fighters' flags") +
-                       " (letters from LRJSB, or - for none" + (options.live.size() == 1 ? "" : ", one space between") +
-                       ")");
-    // Pressed and released as keys, so they act exactly as a script's keys would.
-    for (size_t i = 0; i < options.live.size(); ++i) {
-      for (const KeyBinding& k : keyboardMap()) {
-        if (k.fighter != options.live[i]) continue;
-        const bool was = liveHeld[i].*k.flag, now = (*flags)[i].*k.flag;
-        if (was != now) liveEvents.push_back({now ? Event::Kind::KeyDown : Event::Kind::KeyUp, k.key, 0});
-      }
-      liveHeld[i] = (*flags)[i];
-    }
+    if (!readLiveLine(*liveIn, f, options.live, liveHeld, liveEvents)) return;
   }
+}
+
+bool readLiveLine(std::istream& in, int frame, const std::vector<int>& live, std::vector<InputFlags>& held,
+                  std::vector<Event>& events) {
+  std::string line;
+  if (!std::getline(in, line)) return false;
+  const std::optional<std::vector<InputFlags>> flags = parseLiveFlags(line, live.size());
+  if (!flags)
+    throw UsageError("standard input, after frame " + std::to_string(frame) + ": \"" + line + "\" is not " +
+                     (live.size() == 1 ? "a fighter's flags" : "two fighters' flags") +
+                     " (letters from LRJSB, or - for none" + (live.size() == 1 ? "" : ", one space between") + ")");
+  // Pressed and released as keys, so they act exactly as a script's keys would.
+  for (size_t i = 0; i < live.size(); ++i) {
+    for (const KeyBinding& k : keyboardMap()) {
+      if (k.fighter != live[i]) continue;
+      const bool was = held[i].*k.flag, now = (*flags)[i].*k.flag;
+      if (was != now) events.push_back({now ? Event::Kind::KeyDown : Event::Kind::KeyUp, k.key, 0});
+    }
+    held[i] = (*flags)[i];
+  }
+  return true;
 }
 
 std::optional<std::vector<InputFlags>> parseLiveFlags(const std::string& text, size_t fighters) {

@@ -84,6 +84,14 @@ std::vector<ScriptEvent> parseScript(std::istream& in, const std::string& source
 void runReplay(const ReplayOptions& options, const std::vector<ScriptEvent>& script, const Assets& assets,
                std::ostream& out, std::istream* live = nullptr);
 
+// The line of live flags that follows frame `frame`, read from `in` for the fighters of
+// `live` (0 or 1 each, in order): appends to `events` the key presses and releases that take
+// those fighters' keys from `held` to the line's flags, and makes `held` those flags. False,
+// with nothing changed, once the input has ended; a line that is not flags throws UsageError
+// naming the frame. runReplay reads live play through it.
+bool readLiveLine(std::istream& in, int frame, const std::vector<int>& live, std::vector<InputFlags>& held,
+                  std::vector<Event>& events);
+
 // One line of live flags for the fighters of --live: a group of letters from LRJSB (left,
 // right, jump, shoot, bomb) or "-" for none per fighter, groups separated by one space.
 // Nothing when the line is not that.
