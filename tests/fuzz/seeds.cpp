@@ -123,6 +123,9 @@ void settingsSeeds(const fs::path& dir) {
       "scaling = blurry\n",
       "window = 100x100\n",
       "this is not a setting\n",
+      "map = jungle\nskin1 = Ember\nskin2 = frost\npilot1 = you\npilot2 = hard\n",
+      "pilot2 = easy\nmap = MOON\nskin3 = moss\n",
+      "map = nowhere\n",
   };
   int n = 0;
   for (const char* f : files) save(dir / ("settings-" + std::to_string(n++) + ".conf"), f);

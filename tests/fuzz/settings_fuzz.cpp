@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // written, with no problem.
   const Settings other{!r.settings.fullscreen,
                        r.settings.scaling == ScalingMode::Fill ? ScalingMode::Sharp : ScalingMode::Fill,
-                       WindowSize{canvasW + 1, canvasH + 2}};
+                       WindowSize{canvasW + 1, canvasH + 2},
+                       Selection{1, {2, 3}, {Pilot::CpuEasy, Pilot::CpuHard}}};
   for (const Settings& s : {r.settings, other}) {
     const ReadSettings again = parseSettings(formatSettings(s, r.lines));
     if (!again.problem.empty() || !(again.settings == s)) std::abort();
