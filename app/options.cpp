@@ -26,6 +26,8 @@ Options parseOptions(const std::vector<std::string>& args) {
       o.fullscreen = false;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
+    } else if (a == "--mute") {
+      o.mute = true;
     } else if (a == "--scaling") {
       if (i + 1 == args.size()) throw BadUsage("option \"--scaling\" needs sharp or fill");
       o.scaling = scalingNamed(args[++i]);
@@ -44,7 +46,7 @@ Options parseOptions(const std::vector<std::string>& args) {
 std::string badUsageLine(const BadUsage& e) { return std::string("pebbleclash: ") + e.what() + "; try 'pebbleclash --help'\n"; }
 
 std::string usageText() {
-  return "Usage: pebbleclash [--fullscreen | --window] [--scaling sharp|fill]\n"
+  return "Usage: pebbleclash [--fullscreen | --window] [--scaling sharp|fill] [--mute]\n"
          "       pebbleclash --help | --version\n"
          "Two fighters, one keyboard, one arena.\n"
          "\n"
@@ -54,6 +56,7 @@ std::string usageText() {
          "                   whole scale that fits, with black bars around\n"
          "  --scaling fill   fill the screen's width or height at a fractional scale,\n"
          "                   each pixel still a crisp block with only its edges blended\n"
+         "  --mute           start with the sound off, for this run only\n"
          "  -h, --help       print this help and exit\n"
          "  --version        print the version and exit\n"
          "\n"
@@ -66,7 +69,9 @@ std::string usageText() {
          "In a match P or Pause pauses and plays on, Enter after the\n"
          "banner is a rematch, and Escape goes back to the menu, where Escape asks before\n"
          "quitting (Enter yes, Escape no). Alt+Enter or F11 switches between full screen\n"
-         "and a window, F10 between sharp and fill; the menu's X quits.\n"
+         "and a window, F10 between sharp and fill; the menu's X quits. Anywhere, M turns\n"
+         "the sound off and on (so does the menu's speaker), and - and = (or +, and the\n"
+         "keypad's - and +) turn it down and up by 10, from 0 to 100.\n"
          "\n"
          "Controllers: the first drives the first fighter a person plays, the second the\n"
          "other. Stick or d-pad moves, A jumps, X or the right trigger shoots, B or the\n"
@@ -76,8 +81,9 @@ std::string usageText() {
          "controller (you, CPU easy, CPU hard), Start begins, and Back asks to quit.\n"
          "\n"
          "Settings: full screen or window, the window's size, sharp or fill (fill at\n"
-         "first) and the menu's last selection are remembered in\n"
-         "$XDG_CONFIG_HOME/pebbleclash/settings.conf, or ~/.config/pebbleclash/settings.conf\n"
+         "first), the menu's last selection, and the sound on or off and its volume (on\n"
+         "at 80 at first) are remembered, the sound as \"sound = on|off\" and\n"
+         "\"volume = N\" lines, in\n"         "$XDG_CONFIG_HOME/pebbleclash/settings.conf, or ~/.config/pebbleclash/settings.conf\n"
          "when XDG_CONFIG_HOME is not set. The options above win for one run and are not\n"
          "remembered.\n";
 }

@@ -15,6 +15,7 @@ struct Options {
   // --fullscreen or --window, the last one given; unset, the remembered choice stands.
   std::optional<bool> fullscreen;
   std::optional<ScalingMode> scaling;  // --scaling sharp|fill
+  bool mute = false;                   // --mute: silent from the start, for this run
 };
 
 // A word the game does not understand; the message names it.

@@ -81,13 +81,16 @@ std::optional<Pilot> pilotNamed(const std::string& value) {
   return std::nullopt;
 }
 
-const char* const knownKeys[] = {"fullscreen", "window", "scaling", "map", "skin1", "skin2", "pilot1", "pilot2"};
+const char* const knownKeys[] = {"fullscreen", "window", "scaling", "map",   "skin1",
+                                 "skin2",      "pilot1", "pilot2",  "sound", "volume"};
 // The keys of the selection, written only once there is one.
 bool isSelectionKey(const std::string& key) { return key == "map" || key.starts_with("skin") || key.starts_with("pilot"); }
 
 std::string valueOf(const Settings& s, const std::string& key) {
   if (key == "fullscreen") return s.fullscreen ? "yes" : "no";
   if (key == "scaling") return s.scaling == ScalingMode::Fill ? "fill" : "sharp";
+  if (key == "sound") return s.sound ? "on" : "off";
+  if (key == "volume") return std::to_string(s.volume);
   if (key == "window") return std::to_string(s.window->w) + "x" + std::to_string(s.window->h);
   const Selection& sel = *s.selection;
   if (key == "map") return lowered(catalogue().at(size_t(sel.map)).name);
@@ -158,6 +161,14 @@ ReadSettings parseSettings(const std::string& text) {
           if (!pilot) return bad(key + " is " + inQuotes(value) + ", not you, easy or hard");
           sel.pilots[f] = *pilot;
         }
+      } else if (key == "sound") {
+        if (value != "on" && value != "off") return bad("sound is " + inQuotes(value) + ", not on or off");
+        r.settings.sound = value == "on";
+      } else if (key == "volume") {
+        const std::optional<int> v = number(value);
+        if (!v || *v > volumeMax)
+          return bad("volume is " + inQuotes(value) + ", not a number from 0 to " + std::to_string(volumeMax));
+        r.settings.volume = *v;
       }
       // Any other key is a newer version's: kept, not read.
     }
@@ -169,10 +180,19 @@ ReadSettings parseSettings(const std::string& text) {
 std::string formatSettings(const Settings& s, const std::vector<std::string>& lines) {
   std::string out;
   bool written[std::size(knownKeys)] = {};
-  auto writeKey = [&](size_t i) {
+  // The sound's lines are added only once they differ from what a run starts with, so a
+  // file that only ever held the display keeps to it; a line already there is rewritten.
+  const Settings fresh;
+  auto worthAdding = [&](const std::string& key) {
+    if (key == "window") return bool(s.window);
+    if (key == "sound") return s.sound != fresh.sound;
+    if (key == "volume") return s.volume != fresh.volume;
+    return true;
+  };
+  auto writeKey = [&](size_t i, bool inPlace) {
     const std::string key = knownKeys[i];
     const bool has = key == "window" ? s.window.has_value() : !isSelectionKey(key) || s.selection.has_value();
-    if (!written[i] && has) out += key + " = " + valueOf(s, key) + "\n";
+    if (!written[i] && has && (inPlace || worthAdding(key))) out += key + " = " + valueOf(s, key) + "\n";
     written[i] = true;
   };
   if (lines.empty())
@@ -182,12 +202,12 @@ std::string formatSettings(const Settings& s, const std::vector<std::string>& li
     if (split(line, key, value) == LineKind::Setting && known(key)) {
       // In place, once: a second line for the same key goes.
       for (size_t i = 0; i < std::size(knownKeys); ++i)
-        if (key == knownKeys[i]) writeKey(i);
+        if (key == knownKeys[i]) writeKey(i, true);
       continue;
     }
     out += line + "\n";
   }
-  for (size_t i = 0; i < std::size(knownKeys); ++i) writeKey(i);
+  for (size_t i = 0; i < std::size(knownKeys); ++i) writeKey(i, false);
   return out;
 }
 
@@ -202,6 +222,14 @@ Settings withChoice(Settings saved, const DisplayChoice& c) {
   if (c.fullscreen) saved.fullscreen = *c.fullscreen;
   if (c.scaling) saved.scaling = *c.scaling;
   if (c.window) saved.window = c.window;
+  return saved;
+}
+
+SoundChoice runSound(const Settings& saved, bool mute) { return {mute || !saved.sound, saved.volume}; }
+
+Settings withSound(Settings saved, const SoundChoice& before, const SoundChoice& after) {
+  if (after.muted != before.muted) saved.sound = !after.muted;
+  if (after.volume != before.volume) saved.volume = after.volume;
   return saved;
 }
 

@@ -1,6 +1,7 @@
 // What the game remembers between runs: full screen or a window, the window's size, sharp
-// or fill, and the menu's last selection. One small text file of "key = value" lines that a person can read and
-// edit, in $XDG_CONFIG_HOME/pebbleclash/ (~/.config/pebbleclash/ when that is unset):
+// or fill, the menu's last selection, and the sound on or off and its volume. One small
+// text file of "key = value" lines that a person can read and edit, in
+// $XDG_CONFIG_HOME/pebbleclash/ (~/.config/pebbleclash/ when that is unset):
 //
 //   # Pebbleclash's settings, as last chosen in the game.
 //   fullscreen = yes
@@ -11,6 +12,8 @@
 //   skin2 = cat
 //   pilot1 = you
 //   pilot2 = hard
+//   sound = on
+//   volume = 80
 //
 // Lines the game does not know (comments, blank lines, keys of a newer version) are kept
 // as they are whenever it rewrites the file. Start-up reads it before the window opens and
@@ -25,6 +28,7 @@
 
 #include "run/run_state.h"
 #include "sdl/scaling.h"
+#include "sound/effect.h"
 
 struct Settings {
   bool fullscreen = true;
@@ -33,6 +37,8 @@ struct Settings {
   // The menu's last choice (map, skins, players), none until a match has been started;
   // a file may name only some of it, and the rest is the first run's.
   std::optional<Selection> selection;
+  bool sound = true;
+  int volume = volumeDefault;  // 0 to volumeMax
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 
@@ -58,6 +64,12 @@ Settings runDisplay(const Settings& saved, std::optional<bool> fullscreen, std::
 // What is remembered after a player's change in the game: only what the player changed
 // moves, so the command line's choices for the run are never saved with it.
 Settings withChoice(Settings saved, const DisplayChoice& c);
+
+// The sound a run starts with: --mute over what was remembered.
+SoundChoice runSound(const Settings& saved, bool mute);
+// What is remembered after a player's change of the sound from `before` to `after`: again
+// only what changed, so that --mute is not saved by a change of the volume alone.
+Settings withSound(Settings saved, const SoundChoice& before, const SoundChoice& after);
 
 // The file itself: $XDG_CONFIG_HOME/pebbleclash/settings.conf, or
 // $HOME/.config/pebbleclash/settings.conf; a relative XDG_CONFIG_HOME counts as unset, as

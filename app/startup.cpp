@@ -54,6 +54,11 @@ void remember(SettingsFile& file, Settings& saved, const DisplayChoice& c) {
   saved = withChoice(saved, c);
   if (!file.save(saved)) reportSettings(file, "cannot remember the display:");
 }
+void rememberSound(SettingsFile& file, Settings& saved, SoundChoice& last, const SoundChoice& c) {
+  saved = withSound(saved, last, c);
+  last = c;
+  if (!file.save(saved)) reportSettings(file, "cannot remember the sound:");
+}
 
 }  // namespace
 
@@ -82,12 +87,17 @@ int runGame(int argc, char** argv, const std::function<void(SdlPlatform&)>& prep
   Settings saved = settingsFile.load();
   reportSettings(settingsFile, "ignoring the display settings in");
   const Settings run = runDisplay(saved, options.fullscreen, options.scaling);
+  SoundChoice sound = runSound(saved, options.mute);
 
   try {
     SdlPlatform platform;
     if (prepare) prepare(platform);
     // Every picture is read before the window opens, so a missing one never shows a window.
     Assets assets = loadAssets();
+    // Then the sound, streaming silence from here on, so the first effect finds it ready.
+    platform.setSound(sound);
+    platform.openAudio();
+    platform.soundChosen = [&](const SoundChoice& c) { rememberSound(settingsFile, saved, sound, c); };
     platform.setScalingMode(run.scaling);
     platform.openWindow(caption, run.fullscreen ? WindowMode::DesktopFullscreen : WindowMode::Windowed, run.window);
     platform.displayChosen = [&](const DisplayChoice& c) { remember(settingsFile, saved, c); };
@@ -95,6 +105,7 @@ int runGame(int argc, char** argv, const std::function<void(SdlPlatform&)>& prep
     Image canvas = platform.createCanvas(canvasW, canvasH);
     auto state = std::make_unique<RunState>();
     initRunState(*state, platform, std::move(assets), std::move(canvas));
+    state->sound = sound;
     state->cpuSeed = (uint64_t(std::random_device{}()) << 32) | std::random_device{}();
     if (saved.selection) state->selection = *saved.selection;
     try {

@@ -1,5 +1,5 @@
 // The one door between the screens and the outside world: keys, mouse and controllers, the
-// screen, frame pacing, randomness and quitting. The game runs on SdlPlatform; tests and
+// screen, sound, frame pacing, randomness and quitting. The game runs on SdlPlatform; tests and
 // tools supply their own (a scripted one feeds events frame by frame).
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx/image.h"
+#include "sound/effect.h"
 
 // A game controller's inputs as the screens see them. The stick and the triggers are
 // analogue, so the platform turns each into presses and releases of virtual buttons.
@@ -88,4 +89,13 @@ class Platform : public RandomSource {
   virtual void rumble(int /*fighter*/, double /*strength*/, int /*ms*/) {}
   // Shows or hides the mouse pointer over the window: a match has no use for it.
   virtual void showPointer(bool /*shown*/) {}
+
+  // Starts an effect, panned within ±panLimit; nothing while the sound is muted. A platform
+  // without sound ignores it, as a test's does.
+  virtual void play(Effect /*effect*/, int /*pan*/) {}
+  // Cuts every sound at once, as leaving a match does.
+  virtual void stopSounds() {}
+  // The player's mute and volume, from the start and after every change; muting cuts what
+  // plays. A platform that remembers them between runs does so from here.
+  virtual void setSound(const SoundChoice& /*choice*/) {}
 };

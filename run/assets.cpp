@@ -52,6 +52,8 @@ std::vector<std::pair<std::string, std::function<Image&(Assets&)>>> overlayTable
   for (int f = 0; f < 2; ++f)
     for (int c = 0; c < controlChoiceCount; ++c)
       t.emplace_back(controlPath(f, c), [f, c](Assets& a) -> Image& { return a.controlImgs[size_t(f)][size_t(c)]; });
+  for (size_t on = 0; on < speakerPaths.size(); ++on)
+    t.emplace_back(speakerPaths[on], [on](Assets& a) -> Image& { return a.speakerImgs[on]; });
   return t;
 }
 

@@ -46,6 +46,8 @@ struct Assets {
   // Who plays each fighter, on the menu at controlButton(fighter): [fighter][choice], the
   // choices in the order a click steps through them (controlPath()).
   std::array<std::array<Image, controlChoiceCount>, 2> controlImgs;
+  // The menu's speaker, at speakerButton: [0] while the sound is off, [1] while it is on.
+  std::array<Image, 2> speakerImgs;
   // digitsImg cut into its glyphs once, at loading.
   std::array<Image, tallyGlyphCount> digitImgs;
 };
@@ -60,6 +62,7 @@ std::vector<std::string> overlayPaths();
 // ui/player1you.png, ui/player1cpuEasy.png, ui/player1cpuHard.png, then player2's: the
 // picture of a fighter's choice (0 or 1; 0 to 2), in the fighter's colours.
 std::string controlPath(int fighter, int choice);
+inline constexpr std::array<const char*, 2> speakerPaths = {"ui/soundOff.png", "ui/soundOn.png"};
 
 // The banners (ui/player1win.png, ui/player2win.png, ui/draw.png) hang from the top of the
 // canvas at (140, 0); the skins go at banner-local (44, 12) and (140, 12): the winner's

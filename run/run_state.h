@@ -47,6 +47,8 @@ struct RunState {
   // Where the CPU players' own hesitations and misses start from: one more step for every
   // match set up, so no two matches of a run play out alike. Start-up seeds it afresh.
   uint64_t cpuSeed = 0;
+  // The player's mute and volume, as last handed to the platform.
+  SoundChoice sound;
 };
 
 void initRunState(RunState& s, Platform& platform, Assets assets, Image canvas);

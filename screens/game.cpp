@@ -6,6 +6,7 @@
 #include "gfx/random.h"
 #include "run/run_state.h"
 #include "screens/overlay.h"
+#include "screens/sounds.h"
 
 namespace {
 
@@ -143,9 +144,14 @@ bool MatchScreen::frame() {
   const bool decided = match.result != Result::None;
   for (const Event& e : platform.drainEvents()) {
     if (e.kind == Event::Kind::Quit) platform.quit();
+    soundKey(run, e);
     controls.apply(e);
     if (leavesMatch(e)) leave = true;
-    if (togglesPause(e, decided)) paused = !paused;
+    if (togglesPause(e, decided)) {
+      paused = !paused;
+      platform.play(paused ? Effect::Pause : Effect::Resume, 0);
+    }
+    // A window left behind makes no sound of its own.
     if (e.kind == Event::Kind::FocusLost) paused = true;
     if (decided && asksForRematch(e)) rematch = true;
   }
@@ -158,6 +164,8 @@ bool MatchScreen::frame() {
     setUp();
     paused = false;
   }
+  // What the match still rings with ends with it.
+  if (leave) platform.stopSounds();
   return !leave;
 }
 

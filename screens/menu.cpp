@@ -8,6 +8,7 @@
 #include "run/run_state.h"
 #include "screens/menu_layout.h"
 #include "screens/overlay.h"
+#include "screens/sounds.h"
 
 namespace {
 
@@ -65,16 +66,27 @@ int fighterForPilotStep(const Platform& platform) {
 // What a click at a canvas point selects: every button under it, as the buttons do not
 // overlap.
 void click(RunState& s, CanvasPoint p, bool& leave) {
-  if (containsPoint(buttonQuit, p.x, p.y)) s.platform->quit();
+  Platform& platform = *s.platform;
+  if (containsPoint(buttonQuit, p.x, p.y)) platform.quit();
   if (containsPoint(buttonStart, p.x, p.y)) leave = true;
+  if (containsPoint(speakerButton, p.x, p.y)) toggleMute(s);
   for (int j = 0; j < mapButtonCount; ++j)
-    if (containsPoint(mapButton(j), p.x, p.y)) s.selection.map = j;
+    if (containsPoint(mapButton(j), p.x, p.y)) {
+      s.selection.map = j;
+      platform.play(Effect::MapClick, 0);
+    }
   for (int i = 0; i < skinButtonCount; ++i)
     for (int f = 0; f < fighterCount; ++f)
-      if (containsPoint(skinButton(f, i), p.x, p.y)) s.selection.skins[size_t(f)] = i;
+      if (containsPoint(skinButton(f, i), p.x, p.y)) {
+        s.selection.skins[size_t(f)] = i;
+        platform.play(Effect::SkinClick, 0);
+      }
   for (int f = 0; f < fighterCount; ++f) {
     Pilot& pilot = s.selection.pilots[size_t(f)];
-    if (containsPoint(controlButton(f), p.x, p.y)) pilot = next(pilot);
+    if (containsPoint(controlButton(f), p.x, p.y)) {
+      pilot = next(pilot);
+      platform.play(Effect::ChoiceClick, 0);
+    }
   }
 }
 
@@ -85,6 +97,12 @@ struct KeyMove {
   int dx, dy;
 };
 constexpr KeyMove keyMoves[] = {{key::left, -1, 0}, {key::right, 1, 0}, {key::up, 0, -1}, {key::down, 0, 1}};
+
+// A controller's move, with its tick.
+void applyPadMove(Platform& platform, Selection& sel, int fighter, const PadMove& m) {
+  platform.play(m.map ? Effect::MapClick : Effect::SkinClick, 0);
+  applyMove(sel, fighter, m);
+}
 
 void applyKeyMove(Selection& sel, int block, const KeyMove& m) {
   if (block == 0) {
@@ -151,8 +169,10 @@ bool MenuScreen::frame() {
   const std::array<Pilot, fighterCount> pilotsBefore = s.selection.pilots;
   std::vector<std::pair<int, int>> pressed;  // fighter, move
   const std::optional<CanvasPoint> mouse = platform.mousePosition();
+  const bool askedBefore = asking_;
   for (const Event& e : platform.drainEvents()) {
     if (e.kind == Event::Kind::Quit) platform.quit();
+    soundKey(s, e);
     // While the question is up it takes every answer and nothing else acts; a held move's
     // release still counts, so that nothing repeats once it is gone.
     if (asking_) {
@@ -185,20 +205,24 @@ bool MenuScreen::frame() {
   for (int k = 0; k < pilotSteps; ++k) {
     Pilot& pilot = s.selection.pilots[size_t(fighterForPilotStep(platform))];
     pilot = next(pilot);
+    platform.play(Effect::ChoiceClick, 0);
   }
   if (s.selection.pilots != pilotsBefore) platform.setPeople(people(s.selection));
 
   // One step per press, in the frame the press arrives, as a click acts; then the repeats
   // of moves held from earlier frames.
-  for (const auto& [fighter, move] : pressed) applyMove(s.selection, fighter, padMoves[move]);
+  for (const auto& [fighter, move] : pressed) applyPadMove(platform, s.selection, fighter, padMoves[move]);
   for (int f = 0; f < fighterCount; ++f)
     for (int k = 0; k < padMoveCount; ++k) {
       int& frames = held_[size_t(f)][size_t(k)];
       if (frames < 0 || asking_) continue;
       if (frames >= padRepeatDelay && (frames - padRepeatDelay) % padRepeatPeriod == 0)
-        applyMove(s.selection, f, padMoves[k]);
+        applyPadMove(platform, s.selection, f, padMoves[k]);
       ++frames;
     }
+
+  if (asking_ && !askedBefore) platform.play(Effect::Question, 0);
+  if (leave) platform.play(Effect::Start, 0);
 
   resolveTheme(s.selection.map, s.theme, s.themePictures);
 
@@ -215,6 +239,7 @@ bool MenuScreen::frame() {
     blit(choice, s.canvas, controlButton(f).x, controlButton(f).y);
   }
   if (focusShown_) drawFocusRing(s.canvas, focusBlock(focus_), focusColour);
+  blit(s.assets.speakerImgs[s.sound.muted ? 0 : 1], s.canvas, speakerButton.x, speakerButton.y);
   if (platform.padWaiting()) blit(s.assets.padWaitingImg, s.canvas, padWaitSign.x, padWaitSign.y);
   if (asking_) {
     dimCanvas(s.canvas);
@@ -236,11 +261,13 @@ void MenuScreen::keyboard(int32_t key) {
     if (key == m.key) {
       applyKeyMove(sel, focus_, m);
       focusShown_ = true;
+      run_.platform->play(focus_ == 0 ? Effect::MapClick : Effect::SkinClick, 0);
     }
   if (key == key::c && focus_ > 0) {
     Pilot& pilot = sel.pilots[size_t(focus_ - 1)];
     pilot = next(pilot);
     focusShown_ = true;
+    run_.platform->play(Effect::ChoiceClick, 0);
   }
 }
 

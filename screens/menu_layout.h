@@ -44,3 +44,7 @@ constexpr PixelRect focusBlock(int block) {
   const PixelRect first = skinButton(block - 1, 0);
   return {first.x - 1, first.y - 1, skinsPerRow * 22 - 2 + 2, 3 * 22 - 2 + 2};
 }
+
+// The speaker, which mutes and unmutes the sound: in the empty corner left of the heading.
+// The menu picture leaves it empty; the menu draws the picture of the sound's state on it.
+inline constexpr PixelRect speakerButton{16, 4, 16, 13};

@@ -2,6 +2,7 @@
 
 #include "gfx/keys.h"
 #include "run/run_state.h"
+#include "screens/sounds.h"
 
 namespace {
 
@@ -23,7 +24,11 @@ bool titleFrame(RunState& s) {
   // that does nothing cannot be closed.
   for (const Event& e : s.platform->drainEvents()) {
     if (e.kind == Event::Kind::Quit) s.platform->quit();
-    if (launches(e)) s.launched = true;
+    soundKey(s, e);
+    if (launches(e) && !s.launched) {
+      s.launched = true;
+      s.platform->play(Effect::Launch, 0);
+    }
   }
   // The frame that leaves still shows the title once.
   blit(s.assets.titleImg, s.canvas, 0, 0);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "gfx/keys.h"
+#include "sdl/audio_out.h"
 #include "sdl/controllers.h"
 
 // The screens' key codes are SDL's, passed through untouched.
@@ -17,6 +18,8 @@ static_assert(key::up == SDLK_UP && key::down == SDLK_DOWN && key::left == SDLK_
 static_assert(key::rightCtrl == SDLK_RCTRL && key::rightShift == SDLK_RSHIFT && key::keypadEnter == SDLK_KP_ENTER);
 static_assert(key::tab == SDLK_TAB && key::c == SDLK_c && key::leftShift == SDLK_LSHIFT);
 static_assert(key::pause == SDLK_PAUSE && key::f10 == SDLK_F10 && key::f11 == SDLK_F11);
+static_assert(key::minus == SDLK_MINUS && key::equals == SDLK_EQUALS && key::plus == SDLK_PLUS && key::m == SDLK_m);
+static_assert(key::keypadMinus == SDLK_KP_MINUS && key::keypadPlus == SDLK_KP_PLUS);
 static_assert(key::ret == SDLK_RETURN && key::escape == SDLK_ESCAPE && key::space == SDLK_SPACE && key::p == SDLK_p);
 
 namespace {
@@ -92,6 +95,7 @@ SdlPlatform::SdlPlatform() : random_(std::random_device{}()) {
 }
 
 SdlPlatform::~SdlPlatform() {
+  audio_.reset();
   controllers_.reset();
   canvasView_.reset();
   if (window_) SDL_DestroyWindow(window_);
@@ -342,4 +346,25 @@ void SdlPlatform::showPointer(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : 
 
 void SdlPlatform::rumble(int fighter, double strength, int ms) {
   if (controllers_) controllers_->rumble(fighter, strength, ms);
+}
+
+void SdlPlatform::openAudio() {
+  audio_ = std::make_unique<AudioOut>();
+  audio_->setChoice(sound_);
+  if (!audio_->open()) std::fprintf(stderr, "pebbleclash: playing without sound: %s\n", audio_->problem().c_str());
+}
+
+void SdlPlatform::play(Effect effect, int pan) {
+  if (audio_) audio_->play(effect, pan);
+}
+
+void SdlPlatform::stopSounds() {
+  if (audio_) audio_->stopAll();
+}
+
+void SdlPlatform::setSound(const SoundChoice& choice) {
+  if (choice == sound_) return;
+  sound_ = choice;
+  if (audio_) audio_->setChoice(choice);
+  if (soundChosen) soundChosen(choice);
 }

@@ -20,6 +20,7 @@
 #include "sdl/frame_schedule.h"
 #include "sdl/surface_view.h"
 
+class AudioOut;
 class Controllers;
 
 enum class WindowMode { DesktopFullscreen, Windowed };
@@ -71,6 +72,16 @@ class SdlPlatform : public Platform {
   void rumble(int fighter, double strength, int ms) override;
   void showPointer(bool shown) override;
 
+  // Renders the effects and opens the audio device, once the pictures are in; without a
+  // device it says so in one line and the game plays on silent.
+  void openAudio();
+  void play(Effect effect, int pan) override;
+  void stopSounds() override;
+  void setSound(const SoundChoice& choice) override;
+  // Called with the player's every change of mute or volume made after start-up.
+  std::function<void(const SoundChoice&)> soundChosen;
+  AudioOut* audio() const { return audio_.get(); }
+
   // Called as each frame's wait ends, for the benchmark build that logs the frames held.
   std::function<void()> frameStarted;
 
@@ -96,5 +107,7 @@ class SdlPlatform : public Platform {
   FocusGate focus_;
   std::mt19937 random_;
   std::unique_ptr<Controllers> controllers_;
+  std::unique_ptr<AudioOut> audio_;
+  SoundChoice sound_;
   std::vector<Event> pendingEvents_;  // made outside a drain, handed over by the next one  // none when SDL cannot start its controller support
 };

@@ -29,6 +29,13 @@ const Settings defaults;
 const Settings windowedSharp{false, ScalingMode::Sharp, WindowSize{1000, 600}, {}};
 const Settings withSelection{true, ScalingMode::Fill, std::nullopt, Selection{6, {13, 44}, {Pilot::Person, Pilot::CpuHard}}};
 
+Settings withSoundOf(bool on, int volume) {
+  Settings s;
+  s.sound = on;
+  s.volume = volume;
+  return s;
+}
+
 }  // namespace
 
 TEST(Settings, WhatATextGives) {
@@ -66,6 +73,18 @@ TEST(Settings, WhatATextGives) {
       {"no such arena", "map = atlantis\n", defaults, "map is \"atlantis\", not one of the arenas"},
       {"no such fighter", "skin1 = 13\n", defaults, "not one of the fighters"},
       {"a player is you, easy or hard", "pilot2 = cpu\n", defaults, "not you, easy or hard"},
+      {"the sound off at its lowest", "sound = off\nvolume = 0\n", withSoundOf(false, 0), ""},
+      {"the sound at its loudest, beside the display", "fullscreen = no\nwindow = 1000x600\nscaling = sharp\nvolume = 100\n",
+       [] {
+         Settings s = windowedSharp;
+         s.volume = 100;
+         return s;
+       }(),
+       ""},
+      {"on or off only", "sound = yes\n", defaults, "not on or off"},
+      {"a volume past the top", "volume = 101\n", defaults, "not a number from 0 to 100"},
+      {"a negative volume", "volume = -10\n", defaults, "not a number from 0 to 100"},
+      {"a volume in words", "volume = loud\n", defaults, "not a number from 0 to 100"},
   };
   for (const Case& c : cases) {
     const ReadSettings r = parseSettings(c.text);
@@ -303,4 +322,37 @@ TEST(Settings, TheGamePlaysOnPastABadFileWithOneLine) {
     EXPECT_EQ(slurp(dir / "pebbleclash" / "settings.conf"), bad) << "a bad file is left as it was";
     fs::remove_all(dir);
   }
+}
+
+// The sound is remembered beside the display only once a player changes it, and --mute,
+// like the display's options, holds for its run alone.
+TEST(Settings, TheSoundIsRememberedAsThePlayerLeftIt) {
+  const Settings saved = withSoundOf(true, 60);
+  EXPECT_EQ(runSound(saved, false), (SoundChoice{false, 60}));
+  EXPECT_EQ(runSound(saved, true), (SoundChoice{true, 60}));
+  EXPECT_EQ(runSound(withSoundOf(false, 60), false), (SoundChoice{true, 60}));
+
+  struct Case {
+    const char* what;
+    SoundChoice before, after;
+    Settings expected;
+  };
+  const Case cases[] = {
+      {"a volume step under --mute saves the volume, not the mute", {true, 60}, {true, 70}, withSoundOf(true, 70)},
+      {"M under --mute saves the sound on", {true, 60}, {false, 60}, withSoundOf(true, 60)},
+      {"M saves the sound off", {false, 60}, {true, 60}, withSoundOf(false, 60)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(withSound(saved, c.before, c.after), c.expected) << c.what;
+
+  // A file of the display alone stays so until the sound changes; then its lines follow.
+  const std::string display = "fullscreen = no\nwindow = 1000x600\nscaling = sharp\n";
+  Settings s = parseSettings(display).settings;
+  EXPECT_EQ(formatSettings(s, parseSettings(display).lines), display);
+  s.volume = 40;
+  EXPECT_EQ(formatSettings(s, parseSettings(display).lines), display + "volume = 40\n");
+  s.sound = false;
+  s.volume = volumeDefault;
+  const std::string both = formatSettings(s, parseSettings(display + "volume = 40\n").lines);
+  EXPECT_EQ(both, display + "volume = 80\nsound = off\n");
+  EXPECT_EQ(parseSettings(both).settings, s);
 }

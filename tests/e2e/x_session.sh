@@ -11,6 +11,9 @@ export XDG_CONFIG_HOME="$work/config"
 # loaded machine can be many times slower than an idle one; every wait ends as soon as
 # what it waits for is there, so only a failing run ever waits this long.
 patience=90
+# No sound card on a test machine: the dummy driver plays into nothing and says nothing, so
+# the game's standard error holds only what the run is checked for.
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 pids=()       # everything started here, oldest first
 game_pid=""
 window=""

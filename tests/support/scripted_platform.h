@@ -1,5 +1,5 @@
 // A Platform for tests: each frame's events and pointer position come from a script, the
-// canvas is read back at every present, and Quit and rumbles are recorded.
+// canvas is read back at every present, and Quit, rumbles and sounds are recorded.
 #pragma once
 
 #include <array>
@@ -56,6 +56,19 @@ class ScriptedPlatform : public Platform {
   bool padConnected(int fighter) const override { return pads.at(size_t(fighter)); }
   void rumble(int fighter, double strength, int ms) override { rumbles.push_back({fighter, strength, ms}); }
   void setPeople(const std::array<bool, fighterCount>& people) override { peopleSet.push_back(people); }
+
+  struct Play {
+    Effect effect;
+    int pan;
+    int drain;  // the drains before it: the frame it was played in, counted from 1
+    friend bool operator==(const Play&, const Play&) = default;
+  };
+  std::vector<Play> plays;
+  int soundStops = 0;
+  std::vector<SoundChoice> soundsSet;
+  void play(Effect effect, int pan) override { plays.push_back({effect, pan, drains}); }
+  void stopSounds() override { ++soundStops; }
+  void setSound(const SoundChoice& choice) override { soundsSet.push_back(choice); }
 };
 
 // Fixed draws for simulation tests that need no platform.

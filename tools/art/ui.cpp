@@ -247,6 +247,45 @@ Picture padMarkPicture(bool waiting = false) {
   return p;
 }
 
+// The menu's speaker: a cone with two sound waves while the sound is on, the same cone
+// with a red cross while it is off, on a small slate tile with its corners cut.
+Picture speakerPicture(bool on) {
+  const std::vector<const char*> cone = {
+      "......##",
+      ".....#w#",
+      "....#ws#",
+      "####wss#",
+      "#wwwsss#",
+      "#wsssss#",
+      "#msssss#",
+      "####mss#",
+      "....#ms#",
+      ".....#m#",
+      "......##",
+  };
+  const std::pair<char, Rgba> colours[] = {{'#', pal::ink}, {'w', pal::white}, {'s', pal::silver}, {'m', pal::mist}};
+  Picture p(speakerButton.w, speakerButton.h, pal::slate);
+  p.hline(1, p.w - 2, 0, pal::steel);
+  p.vline(0, 1, p.h - 2, pal::steel);
+  for (int cx : {0, p.w - 1})
+    for (int cy : {0, p.h - 1}) p.set(cx, cy, clear);
+  for (int y = 0; y < int(cone.size()); ++y)
+    for (int x = 0; x < 8; ++x)
+      for (const auto& [ch, c] : colours)
+        if (cone[size_t(y)][x] == ch) p.set(1 + x, 1 + y, c);
+  if (on) {
+    for (int y = 5; y <= 7; ++y) p.set(11, y, pal::yellow);
+    for (int y = 4; y <= 8; ++y) p.set(14, y, pal::yellow);
+    for (auto [x, y] : {std::pair{10, 4}, {10, 8}, {13, 3}, {13, 9}, {12, 2}, {12, 10}}) p.set(x, y, pal::yellow);
+  } else {
+    for (int d = -2; d <= 2; ++d) {
+      p.set(12 + d, 6 + d, pal::red);
+      p.set(12 + d, 6 - d, pal::red);
+    }
+  }
+  return p;
+}
+
 // The shape every choice of who plays a fighter shares: a dark outline with its corners cut.
 void controlOutline(Picture& p, int x, int y) {
   p.fill(x, y, controlButtonW, controlButtonH, pal::ink);
@@ -579,6 +618,8 @@ void drawUi(ArtSet& set) {
   set.add("ui/logo.png", logo());
   set.add("ui/pad.png", padMarkPicture());
   set.add(padWaitingPath, padMarkPicture(true));
+  set.add(speakerPaths[0], speakerPicture(false));
+  set.add(speakerPaths[1], speakerPicture(true));
   for (int f = 0; f < 2; ++f)
     for (int c = 0; c < controlChoiceCount; ++c) set.add(controlPath(f, c), controlPicture(f + 1, c));
 }
