@@ -136,6 +136,8 @@ bool MatchScreen::frame() {
     endFrame(match, flagsFor(0), flagsFor(1));
     rumbleOnHarm(platform, 0, health1, match.player1.health);
     rumbleOnHarm(platform, 1, health2, match.player2.health);
+    // Only the match on screen is heard: the CPU's look-ahead copies keep their events.
+    playEvents(platform, match.events);
   }
 
   // Every pending event is handled, also those after an Escape; keys and buttons set the

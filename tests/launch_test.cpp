@@ -224,6 +224,17 @@ TEST(CommandLine, HelpNamesTheDisplayKeysOptionsAndTheSettingsFile) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 
+// The sound's keys, option and settings lines, as the player types them.
+TEST(CommandLine, HelpNamesTheSoundKeysOptionAndSettings) {
+  const std::string usage = usageText();
+  for (const char* word : {"M turns", "--mute", "- and =", "keypad's - and +", "0 to 100", "\"sound = on|off\"",
+                           "\"volume = N\""})
+    EXPECT_NE(usage.find(word), std::string::npos) << word;
+  EXPECT_TRUE(parseOptions({"--mute"}).mute);
+  EXPECT_FALSE(parseOptions({"--window"}).mute);
+  EXPECT_TRUE(parseOptions({"--mute", "--window"}).mute);
+}
+
 // A copy of the game with no pictures anywhere it looks: one line naming each folder.
 TEST(CommandLine, NoPicturesAnywhereIsStatusOneWithEveryFolderNamed) {
   if (fs::exists(fs::path(PEBBLECLASH_DATADIR) / dataMarker))

@@ -39,6 +39,7 @@ Assets syntheticAssets() {
   for (size_t f = 0; f < 2; ++f)
     for (size_t c = 0; c < size_t(controlChoiceCount); ++c)
       a.controlImgs[f][c] = solidPicture(controlButtonW, controlButtonH, 0xff400000 | uint32_t(f * 16 + c + 1));
+  for (size_t on = 0; on < 2; ++on) a.speakerImgs[on] = solidPicture(speakerButton.w, speakerButton.h, 0xff600000 | uint32_t(on + 1));
   a.digitsImg = solidPicture(tallyGlyphW * tallyGlyphCount, tallyGlyphH, 0xffe0e0e0);
   for (int i = 0; i < tallyGlyphCount; ++i)
     a.digitImgs[size_t(i)] = solidPicture(tallyGlyphW, tallyGlyphH, 0xffe0e0e0 - uint32_t(i));
