@@ -118,7 +118,7 @@ menu_with_map() {  # OUT MAP_X MAP_Y: the menu with the map frame there, the ski
     "$assets/ui/selectorShort.png" -geometry +38+66 -composite \
     "$assets/ui/selectorShort.png" -geometry +38+132 -composite \
     "$assets/ui/player1you.png" -geometry +5+103 -composite \
-    "$assets/ui/player2you.png" -geometry +5+169 -composite -alpha off "$1"
+    "$assets/ui/player2you.png" -geometry +5+169 -composite "$assets/ui/soundOn.png" -geometry +16+4 -composite -alpha off "$1"
 }
 menu_with_map "$work/menu-jungle.png" 46 22
 menu_with_map "$work/menu-ocean.png" 352 22

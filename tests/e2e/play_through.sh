@@ -47,7 +47,7 @@ menu_with() {  # OUT MAP_X MAP_Y SKIN1_X SKIN1_Y SKIN2_X SKIN2_Y
     "$assets/ui/selectorShort.png" -geometry "+$4+$5" -composite \
     "$assets/ui/selectorShort.png" -geometry "+$6+$7" -composite \
     "$assets/ui/player1you.png" -geometry +5+103 -composite \
-    "$assets/ui/player2you.png" -geometry +5+169 -composite -alpha off "$1"
+    "$assets/ui/player2you.png" -geometry +5+169 -composite "$assets/ui/soundOn.png" -geometry +16+4 -composite -alpha off "$1"
 }
 # Clicks at a canvas point until the screen shows PICTURE. The game samples the pointer at
 # the start of a frame, so the pointer is moved first and the click may need repeating.

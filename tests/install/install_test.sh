@@ -38,7 +38,7 @@ convert "$assets/ui/menu.png" \
   "$assets/ui/selectorShort.png" -geometry +38+66 -composite \
   "$assets/ui/selectorShort.png" -geometry +38+132 -composite \
   "$assets/ui/player1you.png" -geometry +5+103 -composite \
-  "$assets/ui/player2you.png" -geometry +5+169 -composite -alpha off -scale 400% "$work/menu4x.png"
+  "$assets/ui/player2you.png" -geometry +5+169 -composite "$assets/ui/soundOn.png" -geometry +16+4 -composite -alpha off -scale 400% "$work/menu4x.png"
 wait_for() {  # PICTURE SECONDS: until the screen is exactly PICTURE
   local deadline=$((SECONDS + $2)) d
   while :; do
