@@ -30,7 +30,8 @@ constexpr std::uintmax_t frameBytes = 2 * sizeof(std::int16_t);
 // Waits until the file holds at least `frames` stereo frames: the disk driver writes them
 // at the pace a sound card would take them. A generous bound, never a measure of speed.
 bool waitForFrames(const fs::path& file, std::uintmax_t frames) {
-  for (int i = 0; i < 3000; ++i) {
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+       std::chrono::steady_clock::now() < end;) {
     std::error_code e;
     if (fs::file_size(file, e) >= frames * frameBytes && !e) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -118,9 +119,11 @@ TEST(SdlSound, NoAudioDriverIsOneLineAndTheGamePlaysOn) {
       execl(PEBBLECLASH_GAME, PEBBLECLASH_GAME, nullptr);
       _exit(127);
     }
+    // The line comes before the window opens; however slow the machine, it comes.
     std::string said;
-    for (int i = 0; i < 200 && said.find('\n') == std::string::npos; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+         said.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
       said = slurp(err);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
