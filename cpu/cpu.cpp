@@ -31,6 +31,12 @@ constexpr Tuning easyTuning{40, 10, false, false, false, false, 12, 10, 30, 40.0
 
 const Tuning& tuningOf(CpuStrength s) { return s == CpuStrength::Hard ? hardTuning : easyTuning; }
 
+// A fair start: for so many frames of a match the CPU moves but holds its fire and its
+// bombs, so that a new player has time to find their fighter.
+constexpr int holdsFireHard = framesPerSecond, holdsFireEasy = 2 * framesPerSecond;
+// A winner's hops, standing where it landed: one every so many frames.
+constexpr int hopEveryMin = 70, hopEveryMax = 140;
+
 // Spots of the arena worked out per frame of studying it.
 constexpr int spotsPerFrame = 12;
 // Every goal's cost starts here, so that a power-up worth more than its distance can
@@ -753,9 +759,8 @@ InputFlags CpuPlayer::decide(const Match& match) {
   observe(match);
   const Fighter& me = fighterOf(match, fighter_);
   const Fighter& foe = fighterOf(match, 1 - fighter_);
-  if (!alive(me) || !alive(foe)) {
-    return {};
-  }
+  if (match.result != Result::None) return lost(match.result, fighter_) ? InputFlags{} : celebrate(me);
+  if (!alive(me) || !alive(foe)) return {};
   const Tuning& t = tuningOf(strength_);
   // The costly legs take turns, so that no frame pays for all of them: working out where
   // the foe can be hurt from when it reaches a new spot, choosing a plan, and asking whether
@@ -787,5 +792,24 @@ InputFlags CpuPlayer::decide(const Match& match) {
   flags.shooting = wantsToShoot(match);
   flags.throwing = planned || (!busy && wantsToBomb(match, flags));
   if (flags.throwing) flags.shooting = false;
+  if (match.frames <= (strength_ == CpuStrength::Hard ? holdsFireHard : holdsFireEasy))
+    flags.shooting = flags.throwing = false;
   return flags;
+}
+
+InputFlags CpuPlayer::celebrate(const Fighter& me) {
+  // Caught in the air by the result: the keys that bring it down on a spot, letting go
+  // where that will do, and never out of the arena under its own banner.
+  if (me.momentumY != groundMomentum) {
+    const int way = lastDir_ != 0 ? lastDir_ : me.facingRight ? 1 : -1;
+    for (int dir : {0, way, -way}) {
+      const Landing l = landingOf(*nav_, me, [&](int) { return held(dir, false); });
+      if (!l.fell && l.node >= 0) return held(dir, false);
+    }
+    return {};
+  }
+  // On its feet: it stands, and now and then hops on the spot, which lands where it left.
+  if (--untilHop_ > 0) return {};
+  untilHop_ = random_.uniform(hopEveryMin, hopEveryMax);
+  return held(0, true);
 }

@@ -56,6 +56,7 @@ const char* cpuStrengthName(CpuStrength strength);
 
 class CpuPlayer {
  public:
+
   // fighter: 0 for fighter 1, 1 for fighter 2.
   CpuPlayer(int fighter, CpuStrength strength, uint64_t seed);
 
@@ -112,6 +113,8 @@ class CpuPlayer {
   bool foeShoots() const;
   bool wantsToShoot(const Match& match);
   bool wantsToBomb(const Match& match, const InputFlags& moving);
+  // Its keys once it has won.
+  InputFlags celebrate(const Fighter& me);
 
   int fighter_;
   CpuStrength strength_;
@@ -152,4 +155,6 @@ class CpuPlayer {
   int lastX_ = 0, lastY_ = 0, stillFor_ = 0;
   // Easy's aim: frames it has been lined up, and the shots left in this burst.
   int linedUpFor_ = 0, aimDelay_ = 0, burstLeft_ = 0;
+  // A winner's frames until its next hop: it stands half a second before the first.
+  int untilHop_ = 30;
 };

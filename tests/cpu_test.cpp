@@ -193,3 +193,76 @@ TEST(Cpu, TheGhostMovesExactlyAsTheFighter) {
     }
   }
 }
+
+// A fair start: the CPU moves from the first frames, but fires and bombs only after a
+// second (hard) or two (easy), so a new player can find their fighter first.
+TEST(Cpu, HoldsItsFireForTheFirstSecondOrTwo) {
+  struct Case {
+    CpuStrength strength;
+    int holdsFor;
+  };
+  for (const Case c : {Case{CpuStrength::Hard, 60}, Case{CpuStrength::Easy, 120}}) {
+    for (int map : {0, 5}) {  // Jungle and Bloodbath, where the fighters start level
+      Catalogued cat;
+      CountedDraws draws(3);
+      Match m = cat.match(map, draws);
+      CpuPlayer cpu(1, c.strength, 11);
+      int firstFire = -1, firstMove = -1;
+      const int startX = m.player2.rect.x;
+      InputFlags flags;
+      for (int f = 0; f < 600 && firstFire < 0; ++f) {
+        step(m, {}, flags, draws);
+        if (firstMove < 0 && m.player2.rect.x != startX) firstMove = m.frames;
+        flags = cpu.decide(m);
+        if (flags.shooting || flags.throwing) firstFire = m.frames + 1;  // the update it acts in
+      }
+      EXPECT_GT(firstFire, c.holdsFor + 1) << cpuStrengthName(c.strength) << " on map " << map;
+      EXPECT_GE(firstMove, 0) << cpuStrengthName(c.strength) << " on map " << map;
+      EXPECT_LT(firstMove, c.holdsFor) << "it moves meanwhile";
+      if (c.strength == CpuStrength::Hard) {
+        EXPECT_GT(firstFire, 0) << "and fires in the end, on map " << map;
+      }
+    }
+  }
+}
+
+// A winner caught in mid-air by the result comes down on a floor, not out of the arena,
+// wherever holding one way would have saved it; then it stands and hops now and then.
+TEST(Cpu, AWinnerLandsSafelyThenHops) {
+  for (int map = 0; map < int(catalogue().size()); ++map) {
+    Catalogued cat;
+    CountedDraws draws(5);
+    const Match start = cat.match(map, draws);
+    CpuPlayer studied(1, CpuStrength::Hard, 3);
+    for (int f = 0; f < 120; ++f) studied.decide(start);  // it learns the arena first
+    for (int x = 0; x <= canvasW - fighterSize; x += 8) {
+      Match won = start;
+      won.player1.health = 0;
+      won.player2.rect.x = x;
+      won.player2.rect.y = 40;
+      won.player2.momentumY = 0;
+      if (firstOverlap(won.player2.rect, won.stage->solids) >= 0) continue;  // inside a wall
+      // Whether holding one way (or none) all along lands it somewhere.
+      bool savable = false;
+      for (InputFlags hold : {InputFlags{}, InputFlags{true, false}, InputFlags{false, true}}) {
+        Match test = won;
+        for (int f = 0; f < 240; ++f) step(test, {}, hold, draws);
+        savable = savable || test.player2.health > 0;
+      }
+      if (!savable) continue;
+      CpuPlayer cpu = studied;
+      InputFlags flags;
+      int top = canvasH, standingY = -1;
+      for (int f = 0; f < 400; ++f) {
+        step(won, {}, flags, draws);
+        flags = cpu.decide(won);
+        if (f < 200) continue;  // down by now, wherever it started
+        top = std::min(top, won.player2.rect.y);
+        if (won.player2.momentumY == groundMomentum) standingY = won.player2.rect.y;
+      }
+      ASSERT_EQ(won.result, Result::Player2Won);
+      EXPECT_GT(won.player2.health, 0) << "fell out from x " << x << " on " << catalogue()[size_t(map)].name;
+      EXPECT_LT(top, standingY) << "no hop from x " << x << " on " << catalogue()[size_t(map)].name;
+    }
+  }
+}
