@@ -9,6 +9,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "gfx/shown_text.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -105,7 +107,6 @@ bool known(const std::string& key) {
   return false;
 }
 
-std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 
 }  // namespace
 
@@ -127,21 +128,21 @@ ReadSettings parseSettings(const std::string& text) {
     ++lineNo;
     std::string key, value;
     const LineKind kind = split(line, key, value);
-    if (kind == LineKind::Nonsense) return bad(inQuotes(trimmed(line)) + " is not \"key = value\"");
+    if (kind == LineKind::Nonsense) return bad(quotedText(trimmed(line)) + " is not \"key = value\"");
     if (kind == LineKind::Setting) {
       if (key == "fullscreen") {
-        if (value != "yes" && value != "no") return bad("fullscreen is " + inQuotes(value) + ", not yes or no");
+        if (value != "yes" && value != "no") return bad("fullscreen is " + quotedText(value) + ", not yes or no");
         r.settings.fullscreen = value == "yes";
       } else if (key == "scaling") {
-        if (value != "sharp" && value != "fill") return bad("scaling is " + inQuotes(value) + ", not sharp or fill");
+        if (value != "sharp" && value != "fill") return bad("scaling is " + quotedText(value) + ", not sharp or fill");
         r.settings.scaling = value == "fill" ? ScalingMode::Fill : ScalingMode::Sharp;
       } else if (key == "window") {
         const size_t x = value.find('x');
         const std::optional<int> w = x == std::string::npos ? std::nullopt : number(value.substr(0, x));
         const std::optional<int> h = x == std::string::npos ? std::nullopt : number(value.substr(x + 1));
-        if (!w || !h) return bad("window is " + inQuotes(value) + ", not WIDTHxHEIGHT");
+        if (!w || !h) return bad("window is " + quotedText(value) + ", not WIDTHxHEIGHT");
         if (*w < canvasW || *h < canvasH || *w > largestWindow || *h > largestWindow)
-          return bad("window " + inQuotes(value) + " is out of range (" + std::to_string(canvasW) + "x" +
+          return bad("window " + quotedText(value) + " is out of range (" + std::to_string(canvasW) + "x" +
                      std::to_string(canvasH) + " to " + std::to_string(largestWindow) + "x" +
                      std::to_string(largestWindow) + ")");
         r.settings.window = WindowSize{*w, *h};
@@ -150,24 +151,24 @@ ReadSettings parseSettings(const std::string& text) {
         const size_t f = key.back() == '1' ? 0 : 1;
         if (key == "map") {
           const std::optional<int> map = mapNamed(value);
-          if (!map) return bad("map is " + inQuotes(value) + ", not one of the arenas");
+          if (!map) return bad("map is " + quotedText(value) + ", not one of the arenas");
           sel.map = *map;
         } else if (key.starts_with("skin")) {
           const std::optional<int> skin = skinNamed(value);
-          if (!skin) return bad(key + " is " + inQuotes(value) + ", not one of the fighters");
+          if (!skin) return bad(key + " is " + quotedText(value) + ", not one of the fighters");
           sel.skins[f] = *skin;
         } else {
           const std::optional<Pilot> pilot = pilotNamed(value);
-          if (!pilot) return bad(key + " is " + inQuotes(value) + ", not you, easy or hard");
+          if (!pilot) return bad(key + " is " + quotedText(value) + ", not you, easy or hard");
           sel.pilots[f] = *pilot;
         }
       } else if (key == "sound") {
-        if (value != "on" && value != "off") return bad("sound is " + inQuotes(value) + ", not on or off");
+        if (value != "on" && value != "off") return bad("sound is " + quotedText(value) + ", not on or off");
         r.settings.sound = value == "on";
       } else if (key == "volume") {
         const std::optional<int> v = number(value);
         if (!v || *v > volumeMax)
-          return bad("volume is " + inQuotes(value) + ", not a number from 0 to " + std::to_string(volumeMax));
+          return bad("volume is " + quotedText(value) + ", not a number from 0 to " + std::to_string(volumeMax));
         r.settings.volume = *v;
       }
       // Any other key is a newer version's: kept, not read.

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "gfx/shown_text.h"
+
 namespace {
 
 struct ButtonBinding {
@@ -53,7 +55,7 @@ Controllers::Controllers(const char* mappingsPath) : mappingsPath_(mappingsPath)
     const bool file = std::filesystem::is_regular_file(mappingsPath, ec);
     if (!file || SDL_GameControllerAddMappingsFromFile(mappingsPath) < 0)
       std::fprintf(stderr, "pebbleclash: %s: cannot read the controller mappings: %s\n", mappingsPath,
-                   file ? SDL_GetError() : "not a file");
+                   file ? shownText(SDL_GetError()).c_str() : "not a file");
   }
   // Controllers plugged in before the start announce themselves too, but not always after
   // the mappings above were read: taking them here settles them with every mapping known.
@@ -80,12 +82,13 @@ void Controllers::attach(int deviceIndex) {
     std::fprintf(stderr,
                  "pebbleclash: ignoring \"%s\" (GUID %s): SDL has no controller mapping for it; a line in %s "
                  "adds one\n",
-                 name ? name : "a joystick without a name", guid, mappingsPath_.c_str());
+                 name ? shownText(name).c_str() : "a joystick without a name", guid, mappingsPath_.c_str());
     return;
   }
   std::unique_ptr<SDL_GameController, Close> controller(SDL_GameControllerOpen(deviceIndex));
   if (!controller) {
-    std::fprintf(stderr, "pebbleclash: cannot open the controller \"%s\": %s\n", name ? name : "", SDL_GetError());
+    std::fprintf(stderr, "pebbleclash: cannot open the controller %s: %s\n", quotedText(name ? name : "").c_str(),
+                 shownText(SDL_GetError()).c_str());
     return;
   }
   open_.emplace_back(id, std::move(controller));

@@ -179,6 +179,34 @@ TEST(Replay, ProgramReportsBadInputWithStatusTwoAndNoTrace) {
   EXPECT_NE(missing.err.find("/no/such.replay"), std::string::npos);
 }
 
+// What a script or the program on the other end sends is quoted with its control bytes
+// and broken UTF-8 written out and cut when long, so that nothing reaches the terminal as is.
+TEST(Replay, BadScriptsAndLiveLinesAreQuotedSafely) {
+  const std::string keys = " (keys: up right left rctrl down rshift e f s space d)";
+  struct Case {
+    const char* what;
+    std::string args, input, err;
+  };
+  const Case cases[] = {
+      {"a key with an escape sequence", "-", "1 down \x1b[2J\x07\n",
+       "pebbleclash-replay: standard input:1: unknown key \"\\x1b[2J\\x07\"" + keys + "\n"},
+      {"a line of broken UTF-8", "-", "1 down up \xc0\xaf\x80 \xe2\x82\n",
+       "pebbleclash-replay: standard input:1: expected \"FRAME down|up KEY\", got \"1 down up \\xc0\\xaf\\x80 "
+       "\\xe2\\x82\"\n"},
+      {"a long line", "-", "1 down up " + std::string(200, 'z') + "\n",
+       "pebbleclash-replay: standard input:1: expected \"FRAME down|up KEY\", got \"1 down up " +
+           std::string(70, 'z') + "\u2026\"\n"},
+      {"live input", "--live 1 --map 1", "L\n\x1b]0;owned\x07\n",
+       "pebbleclash-replay: standard input, after frame 2: \"\\x1b]0;owned\\x07\" is not a fighter's flags (letters "
+       "from LRJSB, or - for none)\n"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = runTool(c.args, c.input, true);
+    EXPECT_EQ(run.status, 2) << c.what;
+    EXPECT_EQ(run.err, c.err) << c.what;
+  }
+}
+
 TEST(Replay, ProgramWritesSnapshotsAndFailsOnMissingPictures) {
   const fs::path shot = fs::path(testing::TempDir()) / "replay-shot.png";
   fs::remove(shot);

@@ -289,7 +289,16 @@ TEST(Settings, OptionsOverrideForTheRunWithoutBeingSaved) {
 // The real game on the headless driver, with a settings file it cannot trust: one line on
 // standard error, and it plays on.
 TEST(Settings, TheGamePlaysOnPastABadFileWithOneLine) {
-  for (const char* bad : {"scaling = blurry\n", "\x01\x02\x03\x04\n", "window = 99x99\n"}) {
+  struct Case {
+    std::string bad, said;  // said: how the line ends; the file's bytes are shown, never sent
+  };
+  const Case cases[] = {
+      {"scaling = blurry\n", "settings.conf: line 1: scaling is \"blurry\", not sharp or fill\n"},
+      {"\x01\x02\x03\x04\n", "settings.conf: line 1: \"\\x01\\x02\\x03\\x04\" is not \"key = value\"\n"},
+      {"window = 99x99\n", "settings.conf: line 1: window \"99x99\" is out of range (480x256 to 16384x16384)\n"},
+      {"fullscreen = \x1b[31mRED\x07\n", "settings.conf: line 1: fullscreen is \"\\x1b[31mRED\\x07\", not yes or no\n"},
+  };
+  for (const auto& [bad, tail] : cases) {
     const fs::path dir = freshDir("game");
     fs::create_directories(dir / "pebbleclash");
     write(dir / "pebbleclash" / "settings.conf", bad);
@@ -318,7 +327,8 @@ TEST(Settings, TheGamePlaysOnPastABadFileWithOneLine) {
     said = slurp(err);
     EXPECT_TRUE(alive) << bad << ": the game ended: " << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_NE(said.find("settings.conf"), std::string::npos) << said;
+    EXPECT_TRUE(said.ends_with(tail)) << said;
+    EXPECT_EQ(std::count_if(said.begin(), said.end(), [](char c) { return c < 0x20 || c == 0x7f; }), 1) << said;
     EXPECT_EQ(slurp(dir / "pebbleclash" / "settings.conf"), bad) << "a bad file is left as it was";
     fs::remove_all(dir);
   }

@@ -8,6 +8,7 @@
 #include "arena/catalogue.h"
 #include "gfx/keys.h"
 #include "gfx/random.h"
+#include "gfx/shown_text.h"
 #include "match/match.h"
 #include "run/run_state.h"
 #include "screens/controls.h"
@@ -23,7 +24,7 @@ void parsePadButton(const std::string& where, const std::string& word, ScriptEve
   const size_t colon = word.find(':');
   const std::string pad = word.substr(0, colon), button = word.substr(colon + 1);
   if (pad != "pad1" && pad != "pad2")
-    throw UsageError(where + "unknown controller \"" + pad + "\" (controllers: pad1 pad2)");
+    throw UsageError(where + "unknown controller " + quotedText(pad) + " (controllers: pad1 pad2)");
   e.fighter = pad == "pad1" ? 0 : 1;
   for (const PadButtonName& p : padButtonNames())
     if (button == p.name) {
@@ -32,7 +33,7 @@ void parsePadButton(const std::string& where, const std::string& word, ScriptEve
     }
   std::string names;
   for (const PadButtonName& p : padButtonNames()) names += std::string(names.empty() ? "" : " ") + p.name;
-  throw UsageError(where + "unknown controller button \"" + button + "\" (buttons: " + names + ")");
+  throw UsageError(where + "unknown controller button " + quotedText(button) + " (buttons: " + names + ")");
 }
 
 constexpr const char* powerupNames[] = {"pistol", "bomb", "speed", "health"};
@@ -317,15 +318,15 @@ std::vector<ScriptEvent> parseScript(std::istream& in, const std::string& source
     if (!(words >> frame)) continue;
     const std::string where = source + ":" + std::to_string(lineNumber) + ": ";
     if (!(words >> direction >> key) || (words >> extra))
-      throw UsageError(where + "expected \"FRAME down|up KEY\", got \"" + line + "\"");
+      throw UsageError(where + "expected \"FRAME down|up KEY\", got " + quotedText(line));
     ScriptEvent e;
     if (!parseInt(frame, e.frame) || e.frame < 1)
-      throw UsageError(where + "frame must be a positive integer, not \"" + frame + "\"");
+      throw UsageError(where + "frame must be a positive integer, not " + quotedText(frame));
     if (e.frame < lastFrame)
       throw UsageError(where + "frame " + frame + " comes after frame " + std::to_string(lastFrame));
     lastFrame = e.frame;
     if (direction != "down" && direction != "up")
-      throw UsageError(where + "direction must be down or up, not \"" + direction + "\"");
+      throw UsageError(where + "direction must be down or up, not " + quotedText(direction));
     e.down = direction == "down";
     e.key = 0;
     if (key.find(':') != std::string::npos) {
@@ -338,7 +339,7 @@ std::vector<ScriptEvent> parseScript(std::istream& in, const std::string& source
       if (key == k.name) e.key = k.key;
       names += std::string(names.empty() ? "" : " ") + k.name;
     }
-    if (e.key == 0) throw UsageError(where + "unknown key \"" + key + "\" (keys: " + names + ")");
+    if (e.key == 0) throw UsageError(where + "unknown key " + quotedText(key) + " (keys: " + names + ")");
     events.push_back(e);
   }
   if (in.bad()) throw UsageError(source + ": cannot be read");
@@ -412,7 +413,7 @@ bool readLiveLine(std::istream& in, int frame, const std::vector<int>& live, std
   if (!std::getline(in, line)) return false;
   const std::optional<std::vector<InputFlags>> flags = parseLiveFlags(line, live.size());
   if (!flags)
-    throw UsageError("standard input, after frame " + std::to_string(frame) + ": \"" + line + "\" is not " +
+    throw UsageError("standard input, after frame " + std::to_string(frame) + ": " + quotedText(line) + " is not " +
                      (live.size() == 1 ? "a fighter's flags" : "two fighters' flags") +
                      " (letters from LRJSB, or - for none" + (live.size() == 1 ? "" : ", one space between") + ")");
   // Pressed and released as keys, so they act exactly as a script's keys would.
