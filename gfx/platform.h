@@ -32,6 +32,12 @@ inline constexpr int framesPerSecond = 60;
 inline constexpr int canvasW = 480;
 inline constexpr int canvasH = 256;
 
+// A canvas pixel, whatever the window's size and scale.
+struct CanvasPoint {
+  int x = 0, y = 0;
+  friend bool operator==(const CanvasPoint&, const CanvasPoint&) = default;
+};
+
 struct Event {
   // FocusLost follows the key-ups of every key held as the window lost the focus.
   enum class Kind { Quit, KeyDown, KeyUp, MouseDown, PadDown, PadUp, FocusLost };
@@ -40,12 +46,10 @@ struct Event {
   int button = 0;   // mouse button number, for MouseDown (1 is the left button)
   int fighter = 0;  // PadDown and PadUp: 0 or 1, the fighter whose controller it is
   PadButton pad = PadButton::South;
-};
-
-// A canvas pixel, whatever the window's size and scale.
-struct CanvasPoint {
-  int x = 0, y = 0;
-  friend bool operator==(const CanvasPoint&, const CanvasPoint&) = default;
+  // MouseDown: the canvas pixel the press happened on, or nothing on a bar or outside the
+  // window. A pointer that moves and presses within one frame has already left the spot
+  // mousePosition gave at the frame's start, so a click is tested here, never there.
+  std::optional<CanvasPoint> at = std::nullopt;
 };
 
 // Uniform integers in a closed range. The power-up draws its kind from here, so a replay
@@ -65,8 +69,8 @@ class Platform : public RandomSource {
   // Called once per frame by each screen: every event pending since the last call.
   // Key repeats never arrive; kinds the game does not use are dropped.
   virtual std::vector<Event> drainEvents() = 0;
-  // The canvas pixel under the pointer, or nothing while it is over a bar or out of the
-  // window, so that no hit area can take a click there.
+  // The canvas pixel under the pointer now, or nothing while it is over a bar or out of
+  // the window. Clicks carry their own position (Event::at).
   virtual std::optional<CanvasPoint> mousePosition() = 0;
   // Scales the canvas onto the window (not yet visible).
   virtual void present(const Image& canvas) = 0;

@@ -162,13 +162,12 @@ bool MenuScreen::frame() {
   Platform& platform = *s.platform;
   bool leave = false;
 
-  // The pointer is sampled before the events, so a click is tested where the pointer
-  // stood at the start of the frame.
-  bool clicked = false;
+  // Each left click is tested where its own event says it happened: a pointer that moved
+  // and pressed within the frame is no longer where it stood as the frame began.
+  std::vector<CanvasPoint> clicks;
   int pilotSteps = 0;
   const std::array<Pilot, fighterCount> pilotsBefore = s.selection.pilots;
   std::vector<std::pair<int, int>> pressed;  // fighter, move
-  const std::optional<CanvasPoint> mouse = platform.mousePosition();
   const bool askedBefore = asking_;
   for (const Event& e : platform.drainEvents()) {
     if (e.kind == Event::Kind::Quit) platform.quit();
@@ -184,7 +183,7 @@ bool MenuScreen::frame() {
     } else {
       if (starts(e)) leave = true;
       if (asksToQuit(e)) asking_ = true;
-      if (e.kind == Event::Kind::MouseDown && e.button == 1) clicked = true;
+      if (e.kind == Event::Kind::MouseDown && e.button == 1 && e.at) clicks.push_back(*e.at);
       if (e.kind == Event::Kind::PadDown && e.pad == PadButton::North) ++pilotSteps;
       if (e.kind == Event::Kind::KeyDown) keyboard(e.key);
     }
@@ -201,7 +200,7 @@ bool MenuScreen::frame() {
     if (down) pressed.emplace_back(e.fighter, move);
     held_.at(size_t(e.fighter))[size_t(move)] = down ? 0 : -1;
   }
-  if (clicked && mouse) click(s, *mouse, leave);
+  for (const CanvasPoint& p : clicks) click(s, p, leave);
   for (int k = 0; k < pilotSteps; ++k) {
     Pilot& pilot = s.selection.pilots[size_t(fighterForPilotStep(platform))];
     pilot = next(pilot);

@@ -25,8 +25,8 @@ void FocusGate::keyUp(int32_t key, std::vector<Event>& out) {
   out.push_back({Event::Kind::KeyUp, key});
 }
 
-void FocusGate::mouseDown(int button, std::vector<Event>& out) {
-  if (focused) out.push_back({Event::Kind::MouseDown, 0, button});
+void FocusGate::mouseDown(int button, std::optional<CanvasPoint> at, std::vector<Event>& out) {
+  if (focused) out.push_back({Event::Kind::MouseDown, 0, button, 0, PadButton::South, at});
 }
 
 void FocusGate::focusLost(std::vector<Event>& out) {

@@ -14,7 +14,7 @@ struct FocusGate {
 
   void keyDown(int32_t key, std::vector<Event>& out);
   void keyUp(int32_t key, std::vector<Event>& out);
-  void mouseDown(int button, std::vector<Event>& out);
+  void mouseDown(int button, std::optional<CanvasPoint> at, std::vector<Event>& out);
   // Releases every held key: the key-ups of keys let go in another window never arrive.
   void focusLost(std::vector<Event>& out);
   // `downNow`: the keys the keyboard reports down as the focus returns. SDL sends a key-down

@@ -243,7 +243,7 @@ std::vector<Event> SdlPlatform::drainEvents() {
         focus_.keyDown(e.key.keysym.sym, events);
         break;
       case SDL_KEYUP: focus_.keyUp(e.key.keysym.sym, events); break;
-      case SDL_MOUSEBUTTONDOWN: focus_.mouseDown(e.button.button, events); break;
+      case SDL_MOUSEBUTTONDOWN: focus_.mouseDown(e.button.button, canvasAt(e.button.x, e.button.y), events); break;
       case SDL_WINDOWEVENT:
         // Whatever the window showed may be gone or the wrong size: the next show sends it
         // all again.
@@ -288,11 +288,16 @@ void SdlPlatform::followFocus(uint8_t windowEvent, std::vector<Event>& events) {
   }
 }
 
-std::optional<CanvasPoint> SdlPlatform::mousePosition() {
-  int x = 0, y = 0, w = 0, h = 0;
-  SDL_GetMouseState(&x, &y);
+std::optional<CanvasPoint> SdlPlatform::canvasAt(int x, int y) const {
+  int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
   return toCanvas(scalingFor(presenter_.mode(), w, h), x, y);
+}
+
+std::optional<CanvasPoint> SdlPlatform::mousePosition() {
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  return canvasAt(x, y);
 }
 
 void SdlPlatform::present(const Image& canvas) {

@@ -87,6 +87,8 @@ class SdlPlatform : public Platform {
 
  private:
   void followFocus(uint8_t windowEvent, std::vector<Event>& events);
+  // The canvas pixel under a window pixel, through the window's size and scaling now.
+  std::optional<CanvasPoint> canvasAt(int x, int y) const;
   // The canvas's pixels as the presenter reads them: one view, made for the first canvas
   // and kept while the same pixels come back every frame.
   SDL_Surface* canvasSurface(const Image& canvas);

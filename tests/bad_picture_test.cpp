@@ -244,9 +244,9 @@ RunResult runGame(const fs::path& dir, const Target& t, const std::string& displ
       shell(x + "xdotool key space");
     } else {
       shell(x + "xdotool key space");
-      // The menu tests a click where the pointer stood at the start of the frame, so the
-      // pointer is moved first; a click may need repeating until the menu has seen it, and
-      // the menu may be slow to come on a loaded machine.
+      // The menu may not be up yet when the first click comes (it may be slow to come on a
+      // loaded machine), so the click is repeated until the game has ended on the spoilt
+      // picture.
       shell(x + "xdotool mousemove " + std::to_string(360 * 4 + 2) + " " + std::to_string(30 * 4 + 2) + " sleep 0.1");
       reached = Clock::now();
       while (running(pid) && std::chrono::duration<double>(Clock::now() - reached).count() < hangSeconds)

@@ -520,6 +520,60 @@ TEST(Display, AResizedOrSwitchedWindowIsRedrawnWhole) {
   }
 }
 
+// A press through the real platform says which canvas pixel it was on, through the mode in
+// force as it is drained, and nothing on a bar; where the pointer stood as the frame began
+// does not count. At 1366 x 768 fill spans the width below a 19-pixel bar and is 729
+// pixels high; sharp is 2x with bars of 203 and 128 pixels.
+TEST(Display, APressCarriesTheCanvasPixelItWasOnInEitherMode) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  SdlPlatform platform;
+  platform.openWindow("Pebbleclash", WindowMode::Windowed);
+  SDL_Window* window = platform.window();
+  ASSERT_NE(window, nullptr);
+  SDL_SetWindowSize(window, 1366, 768);
+  platform.drainEvents();
+  struct Case {
+    ScalingMode mode;
+    int x, y;  // window pixel
+    std::optional<CanvasPoint> at;
+  };
+  const Case cases[] = {
+      {fillMode, 1353, 34, CanvasPoint{475, 5}},  // Quit; on the bar at 2x
+      {fillMode, 0, 19, CanvasPoint{0, 0}},
+      {fillMode, 0, 18, std::nullopt},  // the top bar
+      {fillMode, 1365, 747, CanvasPoint{479, 255}},
+      {fillMode, 1365, 748, std::nullopt},  // the bottom bar
+      {sharpMode, 1353, 34, std::nullopt},
+      {sharpMode, 203 + 475 * 2, 128 + 5 * 2, CanvasPoint{475, 5}},
+      {sharpMode, 203, 128, CanvasPoint{0, 0}},
+      {sharpMode, 202, 300, std::nullopt},  // the left bar
+      {sharpMode, 203 + 959, 128 + 511, CanvasPoint{479, 255}},
+      {sharpMode, 203 + 960, 128 + 511, std::nullopt},  // the right bar
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode == fillMode ? "fill" : "sharp") + " at " + std::to_string(c.x) + ", " +
+                 std::to_string(c.y));
+    platform.setScalingMode(c.mode);
+    // The pointer is elsewhere, as it is when it moved and pressed within one frame.
+    SDL_WarpMouseInWindow(window, 683, 384);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    ASSERT_NE(platform.mousePosition(), c.at);
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.state = SDL_PRESSED;
+    press.button.x = c.x;
+    press.button.y = c.y;
+    ASSERT_EQ(SDL_PushEvent(&press), 1);
+    const std::vector<Event> events = platform.drainEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, Event::Kind::MouseDown);
+    EXPECT_EQ(events[0].button, 1);
+    EXPECT_EQ(events[0].at, c.at);
+  }
+}
+
 // F10 through the real platform: the mode switches, the pointer follows it, and what the
 // player changed is handed over once, when it has settled.
 TEST(Display, F10SwitchesModeThePointerFollowsAndTheChoiceIsHandedOverOnce) {

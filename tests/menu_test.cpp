@@ -65,12 +65,33 @@ TEST(Menu, ClicksAndKeys) {
   }
 }
 
-TEST(Menu, ClickIsTestedWhereThePointerStoodAtTheFrameStart) {
-  ScreenRun run;
-  run.platform.frame(0).mouse = atCanvas(400, 240);  // over Start, but no click yet
-  run.platform.frame(1).mouse = atCanvas(10, 200);
-  run.platform.frame(1).events = {click()};
-  EXPECT_EQ(runMenu(run), Outcome::Stays);
+// A click acts where its own event says it was pressed, wherever the pointer stood as the
+// frame began: a pointer that moves and presses within one frame has left that spot.
+TEST(Menu, AClickIsTestedWhereItsEventSaysItHappened) {
+  struct Case {
+    const char* what;
+    std::vector<ScriptedFrame> frames;
+    Outcome outcome;
+    Selection after;
+  };
+  const CanvasPoint start{400, 240}, quit{475, 5}, ocean{354, 25}, skin25{38 + 22 * 5, 88}, nothing{10, 200};
+  const Case cases[] = {
+      {"the pointer over Start a frame early, the click elsewhere", {{{}, start}, {{click()}, nothing}}, Outcome::Stays,
+       {}},
+      {"the pointer over nothing, the click on Ocean", {{{clickAt(ocean)}, nothing}}, Outcome::Stays, {3, {0, 0}}},
+      {"the pointer off the canvas, the click on Start", {{{clickAt(start)}, std::nullopt}}, Outcome::Starts, {}},
+      {"the pointer over Quit, the click on a skin", {{{clickAt(skin25)}, quit}}, Outcome::Stays, {0, {25, 0}}},
+      {"the pointer over Ocean, the click on a bar", {{{clickAt(std::nullopt)}, ocean}}, Outcome::Stays, {}},
+      {"the pointer over Start, a right click on Ocean", {{{clickAt(ocean, 3)}, start}}, Outcome::Stays, {}},
+      {"two clicks in one frame, each where it was", {{{clickAt(ocean), clickAt(skin25)}, quit}}, Outcome::Stays,
+       {3, {25, 0}}},
+  };
+  for (const Case& c : cases) {
+    ScreenRun run;
+    run.platform.frames = c.frames;
+    EXPECT_EQ(runMenu(run), c.outcome) << c.what;
+    EXPECT_EQ(run.s().selection, c.after) << c.what;
+  }
 }
 
 TEST(Menu, FighterTwoSkinAndEveryFrameResolvesTheTheme) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 
 #include "screens/menu_layout.h"
 #include "sdl/frame_schedule.h"
@@ -226,10 +227,15 @@ TEST(SdlInput, TheMenuIgnoresOtherButtonsStrayKeysMissedClicksAndUnfocusedClicks
     PixelRect at;  // the pointer stands at its top-left corner, in canvas pixels
     std::vector<SDL_Event> events;
     int mapAfter = 0;
+    // Where the buttons are pressed, when not where the pointer stood as the frame began:
+    // a pointer that moves and presses within one frame.
+    std::optional<PixelRect> pressedAt = std::nullopt;
   };
   const Case cases[] = {
       // The control: the same road with a left click while focused does select.
       {"a left click on a map selects it", mapButton(5), {button(1)}, 5},
+      {"a left click on a map selects it though the frame began with the pointer on Quit", buttonQuit, {button(1)}, 5,
+       mapButton(5)},
       {"right button on Quit", buttonQuit, {button(3)}},
       {"middle button on Start", buttonStart, {button(2)}},
       {"right button on a map", mapButton(5), {button(3)}},
@@ -253,13 +259,21 @@ TEST(SdlInput, TheMenuIgnoresOtherButtonsStrayKeysMissedClicksAndUnfocusedClicks
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
     const Scaling k = scalingFor(w, h);
-    SDL_WarpMouseInWindow(window, k.offsetX + c.at.x * k.scale + k.scale / 2, k.offsetY + c.at.y * k.scale + k.scale / 2);
+    auto windowX = [&](const PixelRect& r) { return k.offsetX + r.x * k.scale + k.scale / 2; };
+    auto windowY = [&](const PixelRect& r) { return k.offsetY + r.y * k.scale + k.scale / 2; };
+    SDL_WarpMouseInWindow(window, windowX(c.at), windowY(c.at));
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // the warp's own motion events
     const std::optional<CanvasPoint> pointer = platform.mousePosition();
     ASSERT_EQ(pointer, (CanvasPoint{c.at.x, c.at.y})) << c.what;
 
     std::vector<SDL_Event> frame = c.events;
+    const PixelRect pressed = c.pressedAt.value_or(c.at);
+    for (SDL_Event& e : frame) {
+      if (e.type != SDL_MOUSEBUTTONDOWN) continue;
+      e.button.x = windowX(pressed);
+      e.button.y = windowY(pressed);
+    }
     frame.push_back(press(SDLK_KP_ENTER));
     push(frame);
     bool quit = false;

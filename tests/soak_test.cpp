@@ -61,7 +61,11 @@ class SoakPlatform : public Platform {
 
   std::vector<Event> drainEvents() override {
     ++frames;
-    if (matchFrame < 0) return menuFrame < menuScript.size() ? menuScript[menuFrame++].events : std::vector<Event>{};
+    for (size_t i = 0; watched && matchFrame < 0 && i < skinButtonCount; ++i) {
+      skinsWorn1[i] = skinsWorn1[i] || watched->selection.skins[0] == int(i);
+      skinsWorn2[i] = skinsWorn2[i] || watched->selection.skins[1] == int(i);
+    }
+    if (matchFrame < 0) return menuFrame < menuScript.size() ? delivered(menuScript[menuFrame++]) : std::vector<Event>{};
     std::vector<Event> events;
     // Two chances a frame to press or release one of the ten keys: each is held about
     // half the time, so shots, bombs and jumps keep coming from both fighters.
@@ -75,10 +79,6 @@ class SoakPlatform : public Platform {
     return events;
   }
   std::optional<CanvasPoint> mousePosition() override {
-    for (size_t i = 0; watched && i < skinButtonCount; ++i) {
-      skinsWorn1[i] = skinsWorn1[i] || watched->selection.skins[0] == int(i);
-      skinsWorn2[i] = skinsWorn2[i] || watched->selection.skins[1] == int(i);
-    }
     return matchFrame < 0 && menuFrame < menuScript.size() ? menuScript[menuFrame].mouse : std::optional<CanvasPoint>{};
   }
   void present(const Image&) override {}

@@ -84,7 +84,9 @@ EMSCRIPTEN_KEEPALIVE void pc_key(int32_t key, bool down) {
   if (down) current->platform.keyDown(key);
   else current->platform.keyUp(key);
 }
-EMSCRIPTEN_KEEPALIVE void pc_mouse_down(int button) { if (current) current->platform.mouseDown(button); }
+EMSCRIPTEN_KEEPALIVE void pc_mouse_down(int button, bool inside, int x, int y) {
+  if (current) current->platform.mouseDown(button, inside ? std::optional<CanvasPoint>({x, y}) : std::nullopt);
+}
 EMSCRIPTEN_KEEPALIVE void pc_pointer(bool inside, int x, int y) {
   if (current) current->platform.pointer(inside ? std::optional<CanvasPoint>({x, y}) : std::nullopt);
 }

@@ -112,19 +112,26 @@
   addEventListener('keyup', (e) => onKey(e, false));
 
   // --- the pointer, in canvas pixels, or nothing off the canvas ----------------------------
-  function point(e) {
+  function canvasPoint(e) {
     const r = canvas.getBoundingClientRect();
     const x = Math.floor((e.clientX - r.left) * W / r.width), y = Math.floor((e.clientY - r.top) * H / r.height);
     const inside = x >= 0 && y >= 0 && x < W && y < H;
-    if (running) Module._pc_pointer(inside, inside ? x : 0, inside ? y : 0);
+    return { inside, x: inside ? x : 0, y: inside ? y : 0 };
+  }
+  function point(e) {
+    const p = canvasPoint(e);
+    if (running) Module._pc_pointer(p.inside, p.x, p.y);
   }
   addEventListener('pointermove', point);
   canvas.addEventListener('pointerdown', (e) => {
     canvas.focus();
     if (!running) return;
     Module._pc_focus(true);  // the press that brings the page back counts, as a click does
-    point(e);
-    Module._pc_mouse_down(e.button + 1);  // DOM's 0 is the left button, the game's 1
+    // The press says where it happened, as the pointer may have moved since the game's
+    // last frame began. DOM's 0 is the left button, the game's 1.
+    const p = canvasPoint(e);
+    Module._pc_pointer(p.inside, p.x, p.y);
+    Module._pc_mouse_down(e.button + 1, p.inside, p.x, p.y);
   });
   canvas.addEventListener('pointerleave', () => { if (running) Module._pc_pointer(false, 0, 0); });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());

@@ -20,7 +20,7 @@ class WebPlatform : public Platform {
   // From the page.
   void keyDown(int32_t key) { focus_.keyDown(key, pending_); }
   void keyUp(int32_t key) { focus_.keyUp(key, pending_); }
-  void mouseDown(int button) { focus_.mouseDown(button, pending_); }
+  void mouseDown(int button, std::optional<CanvasPoint> at) { focus_.mouseDown(button, at, pending_); }
   void pointer(std::optional<CanvasPoint> at) { pointer_ = at; }
   void focusLost() { focus_.focusLost(pending_); }
   void focusGained() { focus_.focusGained({}); }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The shipped game on a screen of another size, under a window manager (openbox), as a
 # player meets it: the title filling the screen's width or height with crisp pixels; a
-# click on Ocean landing through the scaling; F10 giving the largest whole scale with black
-# bars, where a click lands too; Alt+Enter giving a window that shows a whole-number scale of
-# the canvas, resized by hand and back to full screen; a restart showing the mode and the
-# window chosen last; a close request on the title ending the game with status 0.
+# click on Ocean landing through the scaling, also from a pointer that moves and clicks at
+# once; F10 giving the largest whole scale with black bars, where clicks land too;
+# Alt+Enter giving a window that shows a whole-number scale of the canvas, resized by hand
+# and back to full screen; a restart showing the mode and the window chosen last; a close
+# request on the title ending the game with status 0.
 # Usage: any_screen.sh GAME WM_CLOSE ASSETS_DIR WIDTHxHEIGHT [bare]
 # With "bare" there is no window manager: nobody moves the window, so the game must place
 # it on the screen itself. The game remembers its display in a settings folder of this
@@ -89,9 +90,9 @@ wait_for() {
     sleep 0.1
   done
 }
-# click_until X Y PICTURE: clicks at a window pixel until the screen shows PICTURE. The game
-# samples the pointer at the start of a frame, so the pointer moves first and the click may
-# need repeating.
+# click_until X Y PICTURE: clicks at a window pixel until the screen shows PICTURE: the
+# pointer moves first, as a hand does, and the click is tried again while the screen has
+# not changed.
 click_until() {
   xdotool mousemove "$1" "$2"
   for _ in 1 2 3 4 5; do
@@ -145,6 +146,17 @@ xdotool key space
 wait_for "$work/jungle-fill.png" "$patience" || fail "Space did not open the menu"
 read -r x y <<<"$(fill_point "$sw" "$sh" 360 30)"
 click_until "$x" "$y" "$work/ocean-fill.png" || fail "the click on Ocean did not move the map frame"
+# quick_click MODE X Y PICTURE: from where the pointer stands, moved to canvas (X, Y) and
+# clicked in one command, once: the frame the click arrives in began with the pointer on
+# the other map, so the click must act where it happened.
+quick_click() {
+  local x y
+  read -r x y <<<"$("$1_point" "$sw" "$sh" "$2" "$3")"
+  xdotool mousemove "$x" "$y" click 1
+  wait_for "$4" 10
+}
+quick_click fill 60 30 "$work/jungle-fill.png" || fail "a click moved from Ocean to Jungle in one go was lost in fill mode"
+quick_click fill 360 30 "$work/ocean-fill.png" || fail "a click moved from Jungle to Ocean in one go was lost in fill mode"
 
 step "F10 gives the largest whole scale, ${k}x, with black bars, and a click lands there too"
 xdotool key F10
@@ -153,6 +165,8 @@ read -r x y <<<"$(sharp_point "$sw" "$sh" 60 30)"
 click_until "$x" "$y" "$work/jungle-sharp.png" || fail "the click on Jungle did not land in sharp mode"
 read -r x y <<<"$(sharp_point "$sw" "$sh" 360 30)"
 click_until "$x" "$y" "$work/ocean-sharp.png" || fail "the click on Ocean did not land in sharp mode"
+quick_click sharp 60 30 "$work/jungle-sharp.png" || fail "a click moved from Ocean to Jungle in one go was lost in sharp mode"
+quick_click sharp 360 30 "$work/ocean-sharp.png" || fail "a click moved from Jungle to Ocean in one go was lost in sharp mode"
 
 step "Alt+Enter gives a window with a whole-number scale of the canvas"
 xdotool key alt+Return

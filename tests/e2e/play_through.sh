@@ -49,8 +49,8 @@ menu_with() {  # OUT MAP_X MAP_Y SKIN1_X SKIN1_Y SKIN2_X SKIN2_Y
     "$assets/ui/player1you.png" -geometry +5+103 -composite \
     "$assets/ui/player2you.png" -geometry +5+169 -composite "$assets/ui/soundOn.png" -geometry +16+4 -composite -alpha off "$1"
 }
-# Clicks at a canvas point until the screen shows PICTURE. The game samples the pointer at
-# the start of a frame, so the pointer is moved first and the click may need repeating.
+# Clicks at a canvas point until the screen shows PICTURE: the pointer moves first, as a
+# hand does, and the click is tried again while the screen has not changed.
 click_until() {  # X Y PICTURE MAX_DIFFERING
   local tries
   xdotool mousemove $(($1 * 4 + 2)) $(($2 * 4 + 2))
@@ -181,7 +181,22 @@ xdotool key Escape
 wait_for "$work/menu-cpu-hard.png" 0 "$patience" || fail "Escape did not return to the menu with fighter 2 still the CPU's"
 click_until 21 176 "$work/menu-bloodbath.png" 0 || fail "a third click did not give fighter 2 back to a person"
 
-# --- 4d. the menu by the keyboard alone ------------------------------------------------------
+# --- 4d. a pointer that moves and clicks at once ---------------------------------------------
+step "a pointer moved and clicked in one command lands every time: fighter 2 to easy, hard and back"
+# Each click comes from a pointer that stood away from every button, in the same command
+# as the move, so the frame it arrives in began with the pointer elsewhere. Exactly one
+# step each, never tried again: a click lost, or counted twice, shows the wrong choice.
+quick_click() {  # X Y PICTURE
+  xdotool mousemove 962 1002  # canvas (240, 250), where nothing is
+  canvas_shot                 # frames go by with the pointer there
+  xdotool mousemove $(($1 * 4 + 2)) $(($2 * 4 + 2)) click 1
+  wait_for "$3" 0 10
+}
+quick_click 21 176 "$work/menu-cpu-easy.png" || fail "a moving click on fighter 2's choice was lost (1 of 3)"
+quick_click 21 176 "$work/menu-cpu-hard.png" || fail "a moving click on fighter 2's choice was lost (2 of 3)"
+quick_click 21 176 "$work/menu-bloodbath.png" || fail "a moving click on fighter 2's choice was lost (3 of 3)"
+
+# --- 4e. the menu by the keyboard alone ------------------------------------------------------
 step "Tab, the arrows and C pick fighter 1's skin, fighter 2's skin and HARD; Enter plays against it"
 menu_with "$work/menu-keys.png" 148 44 170 66 38 154
 convert "$work/menu-keys.png" "$assets/ui/player2cpuHard.png" -geometry +5+169 -composite -alpha off \

@@ -14,7 +14,24 @@ Image copyOf(const Image& picture) {
 
 Event keyDown(int key) { return {Event::Kind::KeyDown, key}; }
 Event keyUp(int key) { return {Event::Kind::KeyUp, key}; }
-Event click(int button) { return {Event::Kind::MouseDown, 0, button}; }
+namespace {
+
+// No platform gives a click this position, so it can stand for "where the pointer is".
+constexpr CanvasPoint atThePointer{-1, -1};
+
+}  // namespace
+
+Event click(int button) { return clickAt(atThePointer, button); }
+Event clickAt(std::optional<CanvasPoint> at, int button) {
+  return {Event::Kind::MouseDown, 0, button, 0, PadButton::South, at};
+}
+
+std::vector<Event> delivered(const ScriptedFrame& frame) {
+  std::vector<Event> events = frame.events;
+  for (Event& e : events)
+    if (e.kind == Event::Kind::MouseDown && e.at == atThePointer) e.at = frame.mouse;
+  return events;
+}
 Event quitRequest() { return {Event::Kind::Quit}; }
 Event padDown(int fighter, PadButton b) { return {Event::Kind::PadDown, 0, 0, fighter, b}; }
 Event padUp(int fighter, PadButton b) { return {Event::Kind::PadUp, 0, 0, fighter, b}; }
@@ -26,7 +43,7 @@ ScriptedFrame& ScriptedPlatform::frame(size_t n) {
 
 std::vector<Event> ScriptedPlatform::drainEvents() {
   if (size_t(drains) >= frames.size()) throw ScriptEnded{};
-  return frames[drains++].events;
+  return delivered(frames[drains++]);
 }
 
 std::optional<CanvasPoint> ScriptedPlatform::mousePosition() {

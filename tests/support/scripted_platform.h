@@ -12,6 +12,10 @@ struct ScriptedFrame {
   std::optional<CanvasPoint> mouse;  // nothing: the pointer is off the canvas
 };
 
+// The frame's events as a platform hands them over: each click() pressed where the frame's
+// pointer stands, as on a platform whose pointer stood still through the frame.
+std::vector<Event> delivered(const ScriptedFrame& frame);
+
 // Thrown when a screen asks for the events of a frame the script does not have.
 struct ScriptEnded {};
 
@@ -20,7 +24,11 @@ Image copyOf(const Image& picture);
 
 Event keyDown(int key);
 Event keyUp(int key);
+// A click where the frame's pointer stands (see delivered).
 Event click(int button = 1);
+// A click that happened at `at`, wherever the frame's pointer stands: nothing for one on a
+// bar or outside the window.
+Event clickAt(std::optional<CanvasPoint> at, int button = 1);
 Event quitRequest();
 Event padDown(int fighter, PadButton b);
 Event padUp(int fighter, PadButton b);

@@ -463,7 +463,7 @@ class MenuDriver : public Platform {
 
   std::vector<Event> drainEvents() override {
     if (leaving) return {Event{Event::Kind::KeyDown, SDLK_KP_ENTER, 0}};
-    if (frame % 30 == 0) return {Event{Event::Kind::MouseDown, 0, 1}};
+    if (frame % 30 == 0) return {Event{Event::Kind::MouseDown, 0, 1, 0, PadButton::South, mousePosition()}};
     return {};
   }
   std::optional<CanvasPoint> mousePosition() override {

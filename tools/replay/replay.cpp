@@ -134,14 +134,16 @@ std::vector<StillPlatform::Frame> menuClicks(const ReplayOptions& o) {
   auto on = [](const PixelRect& button) {
     return CanvasPoint{button.x + button.w / 2, button.y + button.h / 2};
   };
-  const Event click{Event::Kind::MouseDown, 0, 1};
-  std::vector<StillPlatform::Frame> frames = {{on(mapButton(o.map)), {click}},
-                                              {on(player1Button(o.skin1)), {click}},
-                                              {on(player2Button(o.skin2)), {click}}};
+  // Each click is pressed where the pointer stands, and says so.
+  auto clickOn = [&](const PixelRect& button) -> StillPlatform::Frame {
+    return {on(button), {{Event::Kind::MouseDown, 0, 1, 0, PadButton::South, on(button)}}};
+  };
+  std::vector<StillPlatform::Frame> frames = {clickOn(mapButton(o.map)), clickOn(player1Button(o.skin1)),
+                                              clickOn(player2Button(o.skin2))};
   // Who plays: one click on a fighter's choice for the CPU at easy, two for hard.
   for (const auto& [fighter, who] : o.cpus)
     for (int k = 0; k < (who == Opponent::Hard ? 2 : who == Opponent::Easy ? 1 : 0); ++k)
-      frames.push_back({on(controlButton(fighter)), {click}});
+      frames.push_back(clickOn(controlButton(fighter)));
   frames.push_back({on(player2Button(o.skin2)), {{Event::Kind::KeyDown, key::keypadEnter, 0}}});
   return frames;
 }
