@@ -153,7 +153,7 @@ quick_click() {
   local x y
   read -r x y <<<"$("$1_point" "$sw" "$sh" "$2" "$3")"
   xdotool mousemove "$x" "$y" click 1
-  wait_for "$4" 10
+  wait_for "$4" "$patience"
 }
 quick_click fill 60 30 "$work/jungle-fill.png" || fail "a click moved from Ocean to Jungle in one go was lost in fill mode"
 quick_click fill 360 30 "$work/ocean-fill.png" || fail "a click moved from Jungle to Ocean in one go was lost in fill mode"

@@ -190,7 +190,7 @@ quick_click() {  # X Y PICTURE
   xdotool mousemove 962 1002  # canvas (240, 250), where nothing is
   canvas_shot                 # frames go by with the pointer there
   xdotool mousemove $(($1 * 4 + 2)) $(($2 * 4 + 2)) click 1
-  wait_for "$3" 0 10
+  wait_for "$3" 0 "$patience"
 }
 quick_click 21 176 "$work/menu-cpu-easy.png" || fail "a moving click on fighter 2's choice was lost (1 of 3)"
 quick_click 21 176 "$work/menu-cpu-hard.png" || fail "a moving click on fighter 2's choice was lost (2 of 3)"
