@@ -24,10 +24,15 @@ struct Tuning {
   double deal, take;  // worth of a point of damage dealt, and taken
   double race;        // worth of the share of the health left between the two
   double travel;      // worth of a frame nearer the goal
+  // A person's delay: it sees the foe, the shots, the bombs and the power-up as they were
+  // this many frames ago (drawn afresh now and then, within the range).
+  int seesLateMin, seesLateMax;
+  // Frames from lining up to pulling the trigger.
+  int aimMin, aimMax;
 };
 
-constexpr Tuning hardTuning{40, 3, true, true, true, true, 3, 4, 10, 4.0, 8, 10.0, 10.0, 150.0, 0.5};
-constexpr Tuning easyTuning{40, 10, false, false, false, false, 12, 10, 30, 40.0, 12, 10.0, 10.0, 0.0, 0.5};
+constexpr Tuning hardTuning{40, 3, true, true, true, true, 3, 4, 10, 4.0, 12, 10.0, 10.0, 150.0, 0.5, 10, 12, 2, 5};
+constexpr Tuning easyTuning{40, 10, false, false, false, false, 12, 10, 30, 40.0, 12, 10.0, 10.0, 0.0, 0.5, 18, 24, 6, 20};
 
 const Tuning& tuningOf(CpuStrength s) { return s == CpuStrength::Hard ? hardTuning : easyTuning; }
 
@@ -543,15 +548,24 @@ bool CpuPlayer::wantsToShoot(const Match& match) {
   const Fighter& foe = fighterOf(match, 1 - fighter_);
   if (!alive(foe)) return false;
   const int bh = bulletHeight(match);
-  if (strength_ == CpuStrength::Hard) return linedUp(me, foe, bh) && facing(me, foe) && clearShot(match, me, foe);
-  // Easy lines up roughly, takes a moment to pull the trigger and fires in short bursts.
+  const Tuning& t = tuningOf(strength_);
+  if (strength_ == CpuStrength::Hard) {
+    // Hard lines up exactly and still takes a moment, as a quick person does.
+    if (!(linedUp(me, foe, bh) && facing(me, foe) && clearShot(match, me, foe))) {
+      linedUpFor_ = 0;
+      return false;
+    }
+    if (linedUpFor_++ == 0) aimDelay_ = random_.uniform(t.aimMin, t.aimMax);
+    return linedUpFor_ > aimDelay_;
+  }
+  // Easy lines up roughly, takes a while to pull the trigger and fires in short bursts.
   const int dy = foe.rect.y - me.rect.y;
   const bool rough = dy > -fighterSize && dy < fighterSize + bh && facing(me, foe) && clearShot(match, me, foe);
   if (!rough) {
     linedUpFor_ = 0;
     return false;
   }
-  if (linedUpFor_++ == 0) aimDelay_ = random_.uniform(6, 20);
+  if (linedUpFor_++ == 0) aimDelay_ = random_.uniform(t.aimMin, t.aimMax);
   if (linedUpFor_ < aimDelay_) return false;
   if (burstLeft_ <= 0) burstLeft_ = random_.uniform(2, 5);
   if (me.pistolCooldown == 0 && --burstLeft_ == 0) linedUpFor_ = 0;
@@ -753,9 +767,48 @@ void CpuPlayer::replan(const Match& match) {
   untilReplan_ = threatened ? t.replanEvery : 2 * t.replanEvery;
 }
 
-InputFlags CpuPlayer::decide(const Match& match) {
+InputFlags CpuPlayer::decide(const Match& now) {
   ++frame_;
-  if (!study(match)) return {};
+  const Match& seen = perceive(now);
+  const InputFlags flags = think(now, seen);
+  heldKeys_[size_t(frame_) % heldKeys_.size()] = flags;
+  return flags;
+}
+
+const Match& CpuPlayer::perceive(const Match& now) {
+  const Tuning& t = tuningOf(strength_);
+  const size_t n = past_.size();
+  past_[size_t(frame_) % n] = now;
+  if (--untilNewDelay_ <= 0) {
+    seesLate_ = random_.uniform(t.seesLateMin, t.seesLateMax);
+    untilNewDelay_ = random_.uniform(framesPerSecond, 2 * framesPerSecond);
+  }
+  const int back = std::min(seesLate_, frame_ - 1);
+  view_ = past_[size_t(frame_ - back) % n];
+  // Carried forward to now by its own guess: its own keys as it held them, the foe walking
+  // on as it was last seen to and never firing, since no shot it has not seen can be known.
+  int foeWay = 0;
+  if (back + 1 < frame_) {
+    const int before = fighterOf(past_[size_t(frame_ - back - 1) % n], 1 - fighter_).rect.x;
+    foeWay = sign(fighterOf(view_, 1 - fighter_).rect.x - before);
+  }
+  AssumedKind kinds;
+  for (int k = 0; k < back; ++k) {
+    const InputFlags mine = heldKeys_[size_t(frame_ - back + k) % n], theirs = held(foeWay, false);
+    if (fighter_ == 0)
+      step(view_, mine, theirs, kinds);
+    else
+      step(view_, theirs, mine, kinds);
+  }
+  // Its own fighter it knows as it is, and the match's count and result are no guess.
+  (fighter_ == 0 ? view_.player1 : view_.player2) = fighterOf(now, fighter_);
+  view_.frames = now.frames;
+  view_.result = now.result;
+  return view_;
+}
+
+InputFlags CpuPlayer::think(const Match& now, const Match& match) {
+  if (!study(now)) return {};
   observe(match);
   const Fighter& me = fighterOf(match, fighter_);
   const Fighter& foe = fighterOf(match, 1 - fighter_);

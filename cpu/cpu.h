@@ -41,6 +41,7 @@
 #include "cpu/nav.h"
 #include "gfx/random.h"
 #include "match/input.h"
+#include "match/match.h"
 
 struct Match;
 struct Fighter;
@@ -64,6 +65,8 @@ class CpuPlayer {
   InputFlags decide(const Match& match);
 
   int fighter() const { return fighter_; }
+  // The world as it last saw it: its own fighter as it was, the rest some frames late.
+  const Match& seen() const { return view_; }
   CpuStrength strength() const { return strength_; }
 
  private:
@@ -113,6 +116,11 @@ class CpuPlayer {
   bool foeShoots() const;
   bool wantsToShoot(const Match& match);
   bool wantsToBomb(const Match& match, const InputFlags& moving);
+  // The world as it sees it this frame: everything but its own fighter some frames late,
+  // carried forward by its guess.
+  const Match& perceive(const Match& now);
+  // Its keys, from what it sees; the match as it is serves only for the arena and the result.
+  InputFlags think(const Match& now, const Match& seen);
   // Its keys once it has won.
   InputFlags celebrate(const Fighter& me);
 
@@ -157,4 +165,10 @@ class CpuPlayer {
   int linedUpFor_ = 0, aimDelay_ = 0, burstLeft_ = 0;
   // A winner's frames until its next hop: it stands half a second before the first.
   int untilHop_ = 30;
+  // The last frames' matches and its own keys in them, for seeing late; its delay now.
+  static constexpr int longestDelay = 24;
+  std::array<Match, longestDelay + 1> past_;
+  std::array<InputFlags, longestDelay + 1> heldKeys_{};
+  int seesLate_ = 0, untilNewDelay_ = 0;
+  Match view_;
 };

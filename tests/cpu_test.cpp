@@ -266,3 +266,54 @@ TEST(Cpu, AWinnerLandsSafelyThenHops) {
     }
   }
 }
+
+// A person's reaction time: whatever the foe does (a shot, a jump, a step), nothing the CPU
+// holds changes because of it until the CPU's delay has passed. The match is forked: in one
+// branch the foe does it, in the other not, and the CPU's keys must agree for that long.
+TEST(Cpu, ReactsNoSoonerThanAPersonWould) {
+  struct Cause {
+    const char* what;
+    InputFlags keys;
+  };
+  const Cause causes[] = {{"a shot", {false, false, false, true, false}},
+                          {"a jump", {false, false, true, false, false}},
+                          {"a step", {false, true, false, false, false}},
+                          {"a bomb", {false, false, false, false, true}}};
+  struct Strength {
+    CpuStrength strength;
+    int seesLate;  // the least delay it has
+  };
+  for (const Strength s : {Strength{CpuStrength::Hard, 10}, Strength{CpuStrength::Easy, 18}}) {
+    for (int map : {0, 3, 6}) {
+      Catalogued cat;
+      CountedDraws draws(9);
+      Match m = cat.match(map, draws);
+      CpuPlayer cpu(1, s.strength, 21);
+      InputFlags flags;
+      for (int fork = 1; fork <= 300; ++fork) {
+        step(m, {}, flags, draws);
+        flags = cpu.decide(m);
+        if (fork % 60 != 0) continue;
+        for (const Cause& c : causes) {
+          Match with = m, without = m;
+          CountedDraws drawsWith = draws, drawsWithout = draws;
+          CpuPlayer cpuWith = cpu, cpuWithout = cpu;
+          InputFlags fWith = flags, fWithout = flags;
+          for (int k = 0; k < s.seesLate; ++k) {
+            step(with, k == 0 ? c.keys : InputFlags{}, fWith, drawsWith);
+            step(without, {}, fWithout, drawsWithout);
+            // Its own fighter it feels at once, and the banner is no sight of the cause: once
+            // either differs (a hit, a foe that bombed itself), what follows may differ.
+            const Fighter &a = with.player2, &b = without.player2;
+            if (!(a.rect == b.rect) || a.health != b.health || a.momentumY != b.momentumY || with.result != without.result)
+              break;
+            fWith = cpuWith.decide(with);
+            fWithout = cpuWithout.decide(without);
+            ASSERT_EQ(fWith, fWithout) << c.what << " moved " << cpuStrengthName(s.strength) << " on map " << map
+                                       << " " << k << " frames after it, at frame " << m.frames;
+          }
+        }
+      }
+    }
+  }
+}
