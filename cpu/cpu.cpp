@@ -690,7 +690,8 @@ void CpuPlayer::replan(const Match& match) {
     const NavNode& n = nav_->nodes[size_t(land.node)];
     std::vector<std::pair<int, const NavEdge*>> moves;
     for (const NavEdge& e : n.out) moves.push_back({e.frames + goalField_[size_t(e.to)], &e});
-    std::sort(moves.begin(), moves.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Stable: of two moves as good, the arena map's first, whichever library sorts.
+    std::stable_sort(moves.begin(), moves.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     // The move as the arena's map found it, from a spot's exact place, and no further: it
     // stops where it lands.
     auto addMove = [&](const NavNode& from, const NavMove& m, int release = -1) {
