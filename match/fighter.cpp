@@ -39,7 +39,8 @@ Contacts moveBox(PixelRect& rect, double& momentumY, bool& facingRight, int spee
 }
 
 void Fighter::update(const InputFlags& in, Match& match) {
-  moveBox(rect, momentumY, facingRight, speed, gravity, in, match.stage->solidIndex);
+  momentumX = (in.right ? speed : 0) - (in.left ? speed : 0);
+  standing = moveBox(rect, momentumY, facingRight, speed, gravity, in, match.stage->solidIndex).bottom;
 
   // Strict: a box at y = 256 sits just below the canvas and is still alive.
   if (rect.y > canvasH) health = 0;

@@ -40,6 +40,13 @@ struct Fighter {
   double gravity = normalGravity;
   int speed = baseSpeed;
   BombType bombType = BombType::Small;
+  // How its last update went, for those who watch from outside (the replay tool's state
+  // line): nothing in the match reads them. momentumX is the move along x the keys asked
+  // for, its speed to the right and minus it to the left, 0 for neither or both, before
+  // walls and the canvas's edges had their say; standing is whether the move ended pushed
+  // back out of a solid below.
+  int momentumX = 0;
+  bool standing = false;
 
   Fighter() = default;
   Fighter(SpawnPoint spawn, double mapGravity) : rect{spawn.x, spawn.y, fighterSize, fighterSize}, gravity(mapGravity) {}

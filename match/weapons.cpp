@@ -78,13 +78,16 @@ void Explosion::update(Match& match) {
 
 void fireWeapons(Fighter& f, const InputFlags& in, Match& match) {
   const MatchPictures& pictures = match.stage->pictures;
+  const int owner = &f == &match.player2 ? 1 : 0;
   if (in.shooting && f.pistolCooldown == 0) {
-    const Bullet shot(pictures.bullet, f);
+    Bullet shot(pictures.bullet, f);
+    shot.owner = owner;
     match.events.add(EventKind::Shot, shot.rect.centreX());  // where it leaves the muzzle
     match.bulletGroup.add(shot);
     f.pistolCooldown = f.pistolPeriod;
   } else if (in.throwing && f.bombCooldown == 0) {
-    const Bomb thrown(pictures.bomb, f);
+    Bomb thrown(pictures.bomb, f);
+    thrown.owner = owner;
     match.events.add(f.bombType == BombType::Big ? EventKind::ThrowBig : EventKind::ThrowSmall, thrown.rect.centreX());
     match.bombGroup.add(thrown);
     f.bombCooldown = f.bombPeriod;

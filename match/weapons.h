@@ -1,5 +1,6 @@
 // Bullets, bombs and explosions, and the firing step of a fighter's update.
-// Weapons have no owner: whatever they touch is hurt, the one who fired included.
+// A weapon remembers who fired it, for those who watch, but whatever it touches is hurt,
+// the one who fired it included.
 #pragma once
 
 #include "gfx/actor.h"
@@ -22,6 +23,7 @@ inline constexpr int bombRightBound = 473;  // 480 minus the bomb's 7-pixel widt
 struct Bullet : Actor {
   int speed = bulletSpeed;
   bool facingRight = true;
+  int owner = 0;  // the fighter (0 or 1) who fired it; nothing in the match reads it
 
   Bullet(const Image& picture, const Fighter& shooter);
   void update(const SolidIndex& solids, Match& match);
@@ -33,6 +35,7 @@ struct Bomb : Actor {
   bool facingRight;
   double gravity;
   BombType type;
+  int owner = 0;  // the fighter (0 or 1) who threw it; nothing in the match reads it
 
   Bomb(const Image& picture, const Fighter& thrower);
   void update(const SolidIndex& solids, Match& match);

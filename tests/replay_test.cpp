@@ -5,12 +5,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <bit>
+#include <charconv>
+#include <cmath>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 
 #include "gfx/random.h"
 #include "screens/menu_layout.h"
+#include "match/match.h"
 #include "tools/replay/replay.h"
 
 namespace fs = std::filesystem;
@@ -396,7 +401,7 @@ std::vector<std::string> liveLines(size_t fighters, int count, unsigned seed) {
 }
 
 // The same flags as a script's key events: a line read after frame F is keys pressed and
-// released in frame F + 1.
+// released in frame F's drain, so they drive frame F + 1's update.
 std::string scriptOf(const std::vector<std::string>& lines, const std::vector<int>& fighters) {
   const char* keys[2][5] = {{"left", "right", "up", "rctrl", "down"}, {"s", "f", "e", "space", "d"}};
   std::string script;
@@ -409,7 +414,7 @@ std::string scriptOf(const std::vector<std::string>& lines, const std::vector<in
         const char letter = "LRJSB"[k];
         const bool was = held[g].find(letter) != std::string::npos, is = now.find(letter) != std::string::npos;
         if (was != is)
-          script += std::to_string(i + 2) + (is ? " down " : " up ") + keys[fighters[g]][k] + "\n";
+          script += std::to_string(i + 1) + (is ? " down " : " up ") + keys[fighters[g]][k] + "\n";
       }
       held[g] = now;
     }
@@ -451,7 +456,7 @@ TEST(Replay, ALiveRunWaitsForTheNextLine) {
   const std::string cmd = "(sleep 0.2; echo L; sleep 0.2; echo RJ; sleep 0.2) | '" PEBBLECLASH_REPLAY "' --live 1 --map 2 >'" +
                           out + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  EXPECT_EQ(firstDifference(trace({"--map", "2", "--frames", "3"}, "2 down left\n3 up left\n3 down right\n3 down up\n"),
+  EXPECT_EQ(firstDifference(trace({"--map", "2", "--frames", "3"}, "1 down left\n2 up left\n2 down right\n2 down up\n"),
                             readFile(out)),
             "");
 }
@@ -521,4 +526,183 @@ TEST(Replay, SoundEventsFollowTheirFrameAndAddNothingElse) {
       EXPECT_GT(kinds["shot"], 0);
     }
   }
+}
+
+// The state line's reals: the same text as std::to_chars gives on the desktop, for the
+// values a match makes and for doubles from every corner of the range, ties between the
+// fixed and scientific forms included.
+TEST(Replay, RealsAreWrittenAsToCharsWritesThem) {
+  std::vector<double> values = {0.0,    -0.0,   1,      4,      -3.4,    0.15,    0.075,   1e-5,   0.0001, 0.001,
+                                1e21,   1e22,   1e23,   123456789012.0, 1.5e300, 5e-324, 2.2250738585072014e-308,
+                                1.7976931348623157e308, 100000, 1234567, 0.3,  9007199254740993.0};
+  for (double m = -3.4; m < 4; m += 0.15) values.push_back(m);  // a jump's momenta, step by step
+  for (double m = -3.4; m < 4; m += 0.075) values.push_back(m);
+  std::mt19937_64 bits(5);
+  for (int i = 0; i < 5000; ++i) {
+    const uint64_t b = bits();
+    const double d = std::bit_cast<double>(b);
+    if (std::isfinite(d)) values.push_back(d);
+    values.push_back(double(int64_t(b >> 40)) / 1024.0);  // short fractions
+  }
+  for (double v : values) {
+    char want[64];
+    const auto [end, error] = std::to_chars(want, want + sizeof want, v);
+    ASSERT_EQ(error, std::errc());
+    ASSERT_EQ(shortestText(v), std::string(want, end)) << std::hexfloat << v;
+  }
+}
+
+namespace {
+
+// The trace's lines of one frame: its own line first, then what follows it up to the next.
+std::vector<std::string> linesOfFrame(const std::string& t, int frame) {
+  std::istringstream in(t);
+  std::vector<std::string> out;
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    if (std::isdigit(static_cast<unsigned char>(line[0]))) inside = words(line)[0] == std::to_string(frame);
+    if (inside) out.push_back(line);
+  }
+  return out;
+}
+
+}  // namespace
+
+// --state: the line right after the frame's, and what each field means at moments a script
+// sets up on map 0, where both fighters start standing on a tile, fighter 1 facing right.
+TEST(Replay, StateLinesSayWhatTheFrameLineLeavesOut) {
+  struct Case {
+    const char* what;
+    const char* script;
+    int frame;
+    std::vector<std::string> want;  // the frame's lines after its own
+  };
+  for (const Case& c : std::vector<Case>{
+           {"falling onto the tile: momentum grown by one gravity, not yet standing", "", 1,
+            {"state 0 0.15 0 0 0 0 0.15 0 0 0 1"}},
+           {"the first ground contact, in the 8th update", "", 8, {"state 0 1 1 0 0 0 1 1 0 0 8"}},
+           {"running left", "10 down left\n", 11, {"state -2 1 1 0 0 0 1 1 0 0 11"}},
+           {"both arrows cancel", "10 down left\n10 down right\n", 11, {"state 0 1 1 0 0 0 1 1 0 0 11"}},
+           {"the take-off: still standing, rising from the next update", "10 down up\n", 11,
+            {"state 0 -3.4 1 0 0 0 1 1 0 0 11"}},
+           {"in the air", "10 down up\n", 12, {"state 0 -3.25 0 0 0 0 1 1 0 0 12"}},
+           {"fighter 2's shot to the right and fighter 1's bomb, each with its owner",
+            "10 down space\n10 down down\n", 11,
+            {"state 0 1 1 0 0 0 1 1 0 0 11", "bullet 36 200 1 2", "bomb 466 189 small 1 1"}},
+           {"fighter 1's shot to the left", "10 down left\n12 down rctrl\n", 13,
+            {"state -2 1 1 0 0 0 1 1 0 0 13", "bullet 434 200 0 1"}},
+       }) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> lines =
+        linesOfFrame(trace({"--map", "0", "--frames", "14", "--state", "--actors"}, c.script), c.frame);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), c.want);
+  }
+}
+
+// Over the whole power-up replay: the timer counts 1 to 1000 and starts again with each new
+// power-up; a boost shows from the frame fighter 1 takes it until the next power-up, and
+// running at the boosted speed shows in the momentum from the frame after the pickup (the
+// pickup ends the update, after the move). Taken out, the state lines and the
+// actor lines' extra words leave the committed trace.
+TEST(Replay, StateLinesFollowTheBoostsAndTheTimer) {
+  const std::string t = trace({"--map", "2", "--frames", "3300", "--draws", "2,0,1,3", "--state", "--actors"},
+                              readFile(replays / "powerups.replay"));
+  std::istringstream in(t);
+  std::string plain, kind;
+  int frame = 0, speedFrames = 0, bombFrames = 0;
+  bool speed = false, bomb = false;  // what fighter 1 should hold
+  int runSpeed = 2;                  // what it ran at in the frame's move: before any pickup
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> w = words(line);
+    if (w[0] == "state") {
+      SCOPED_TRACE(line);
+      ASSERT_EQ(w.size(), 12u);
+      EXPECT_EQ(std::stoi(w[11]), (frame - 1) % powerupPeriod + 1);
+      EXPECT_EQ(w[4] == "1", speed);
+      EXPECT_EQ(w[5] == "1", bomb);
+      const int mx = std::stoi(w[1]);
+      EXPECT_TRUE(mx == 0 || std::abs(mx) == runSpeed);
+      speedFrames += speed;
+      bombFrames += bomb;
+      continue;
+    }
+    if (w[0] == "bullet" || w[0] == "bomb") {
+      ASSERT_EQ(w.size(), w[0] == "bullet" ? 5u : 6u) << line;
+      line = line.substr(0, line.rfind(' '));
+      line = line.substr(0, line.rfind(' '));
+    } else if (w[0] != "explosion") {
+      frame = std::stoi(w[0]);
+      // A new power-up takes the boosts back; the one taken shows as x -64.
+      if ((frame - 1) % powerupPeriod == 0) speed = bomb = false;
+      runSpeed = speed ? 3 : 2;
+      const bool justTaken = w[16] == "-64" && kind != w[16] + w[17];
+      if (justTaken && w[17] == "speed") speed = true;
+      if (justTaken && w[17] == "bomb") bomb = true;
+      kind = w[16] + w[17];
+    }
+    plain += line + "\n";
+  }
+  EXPECT_EQ(firstDifference(readFile(replays / "powerups.trace"), plain), "");
+  EXPECT_GT(speedFrames, 100);
+  EXPECT_GT(bombFrames, 100);
+}
+
+// --arena: every solid box in grid order (row by row, left to right, on the 16-pixel grid),
+// then the spawn points and the gravity, before the first frame's line.
+TEST(Replay, ArenaLinesComeFirst) {
+  struct Case {
+    int map;
+    size_t solids;
+    const char* spawn;
+    const char* gravity;
+  };
+  for (const Case& c : {Case{0, 82, "spawn 448 192 16 192", "gravity 0.15"}, Case{3, 132, "spawn 464 80 0 80", "gravity 0.075"},
+                        Case{5, 48, "spawn 464 64 0 64", "gravity 0.15"}, Case{7, 90, "spawn 464 224 0 224", "gravity 0.075"}}) {
+    SCOPED_TRACE(c.map);
+    std::istringstream in(trace({"--map", std::to_string(c.map), "--frames", "2", "--arena"}));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), c.solids + 4);
+    std::pair<int, int> last{-1, -1};
+    for (size_t i = 0; i < c.solids; ++i) {
+      const std::vector<std::string> w = words(lines[i]);
+      ASSERT_EQ(w.size(), 5u);
+      EXPECT_EQ(w[0], "solid");
+      const int x = std::stoi(w[1]), y = std::stoi(w[2]);
+      EXPECT_EQ(x % 16 + y % 16, 0) << lines[i];
+      EXPECT_EQ(w[3] + " " + w[4], "16 16");
+      EXPECT_LT(last, std::pair(y, x)) << lines[i];
+      last = {y, x};
+    }
+    EXPECT_EQ(lines[c.solids], c.spawn);
+    EXPECT_EQ(lines[c.solids + 1], c.gravity);
+    EXPECT_EQ(words(lines[c.solids + 2])[0], "1");
+  }
+}
+
+// Equal footing: a program that answers each line with the very flags the built-in random
+// player gives after that frame gets the very trace of --cpu 2:random. The random player
+// reads nothing of the match, so its answers can be worked out ahead.
+TEST(Replay, ALivePlayerActsWithTheCpusTiming) {
+  const uint64_t seed = 9;
+  const std::unique_ptr<Player> random = makePlayer(Opponent::Random, 1, streamSeed(seed, 2));
+  const Match none;
+  std::string input;
+  const int lines = 300;
+  for (int i = 0; i < lines; ++i) {
+    const InputFlags in = random->decide(none);
+    std::string group;
+    if (in.left) group += 'L';
+    if (in.right) group += 'R';
+    if (in.jumping) group += 'J';
+    if (in.shooting) group += 'S';
+    if (in.throwing) group += 'B';
+    input += (group.empty() ? "-" : group) + "\n";
+  }
+  const ToolRun live = runTool("--live 2 --map 1 --seed 9 --actors", input, true);
+  EXPECT_EQ(live.status, 0) << live.err;
+  const std::string cpu = trace({"--map", "1", "--seed", "9", "--actors", "--cpu", "2:random", "--frames",
+                                 std::to_string(lines + 1)});
+  EXPECT_EQ(firstDifference(cpu, live.out), "");
 }

@@ -55,6 +55,7 @@ same_run() {  # LABEL ARGS... (an argument "@" stands for the output folder's pr
 same_run "piped script, --assets" --assets "$source/assets" --map 3 --frames 200 --draws 3 -
 same_run "snapshots" --assets "$source/assets" --map 6 --frames 30 --snapshot 1=@first.png --snapshot 30=@last.png --scale 2 -
 same_run "sound events" --assets "$source/assets" --map 0 --frames 600 --actors --sound-events -
+same_run "state and arena, a hard CPU" --assets "$source/assets" --map 3 --frames 600 --cpu 2:hard --seed 5 --arena --state --actors -
 same_run "title snapshot" --assets "$source/assets" --screen title --snapshot 1=@title.png
 same_run "menu snapshot" --assets "$source/assets" --screen menu --map 3 --skins 5,9 --snapshot 1=@menu.png
 

@@ -1,6 +1,7 @@
 // pebbleclash-replay: runs a scripted match headless and prints a trace of every frame.
 //   pebbleclash-replay [--assets DIR] [--screen match|title|menu] [--map N] [--skins A,B]
-//                      [--frames N] [--draws LIST] [--actors] [--sound-events] [--scale N]
+//                      [--frames N] [--draws LIST] [--actors] [--state] [--arena]
+//                      [--sound-events] [--scale N]
 //                      [--quiet] [--snapshot F=FILE.png]... [--cpu N[:easy|hard]]...
 //                      [--seed S] [--live 1|2|1,2] [SCRIPT]
 //   pebbleclash-replay [--assets DIR] --league ROUNDS

@@ -1,6 +1,9 @@
 #include "tools/replay/replay.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -155,6 +158,7 @@ void traceFighter(std::ostream& out, const Fighter& f) {
 
 const char* bombTypeName(BombType t) { return t == BombType::Big ? "big" : "small"; }
 
+
 }  // namespace
 
 void traceFrame(std::ostream& out, int frame, const Match& w) {
@@ -165,17 +169,39 @@ void traceFrame(std::ostream& out, int frame, const Match& w) {
       << w.powerup.rect.x << ' ' << powerupNames[static_cast<int>(w.powerup.kind)] << '\n';
 }
 
-void traceActors(std::ostream& out, const Match& w) {
-  for (size_t i = 0; i < w.bulletGroup.size(); ++i)
-    out << "bullet " << w.bulletGroup[i].rect.x << ' ' << w.bulletGroup[i].rect.y << '\n';
+void traceState(std::ostream& out, const Match& w) {
+  out << "state";
+  for (const Fighter* f : {&w.player1, &w.player2})
+    out << ' ' << f->momentumX << ' ' << shortestText(f->momentumY) << ' ' << (f->standing ? 1 : 0) << ' '
+        << (f->speed != baseSpeed ? 1 : 0) << ' ' << (f->bombType == BombType::Big ? 1 : 0);
+  out << ' ' << w.powerupTimer << '\n';
+}
+
+void traceActors(std::ostream& out, const Match& w, bool owners) {
+  auto whose = [&](bool facingRight, int owner) {
+    if (owners) out << ' ' << (facingRight ? 1 : 0) << ' ' << owner + 1;
+    out << '\n';
+  };
+  for (size_t i = 0; i < w.bulletGroup.size(); ++i) {
+    const Bullet& b = w.bulletGroup[i];
+    out << "bullet " << b.rect.x << ' ' << b.rect.y;
+    whose(b.facingRight, b.owner);
+  }
   for (size_t i = 0; i < w.bombGroup.size(); ++i) {
     const Bomb& b = w.bombGroup[i];
-    out << "bomb " << b.rect.x << ' ' << b.rect.y << ' ' << bombTypeName(b.type) << '\n';
+    out << "bomb " << b.rect.x << ' ' << b.rect.y << ' ' << bombTypeName(b.type);
+    whose(b.facingRight, b.owner);
   }
   for (size_t i = 0; i < w.explosionGroup.size(); ++i) {
     const Explosion& e = w.explosionGroup[i];
     out << "explosion " << e.rect.x << ' ' << e.rect.y << ' ' << e.rect.w << ' ' << e.rect.h << ' ' << e.timer << '\n';
   }
+}
+
+void traceArena(std::ostream& out, const Match& w, SpawnPoint spawn1, SpawnPoint spawn2) {
+  for (const PixelRect& r : w.stage->solids) out << "solid " << r.x << ' ' << r.y << ' ' << r.w << ' ' << r.h << '\n';
+  out << "spawn " << spawn1.x << ' ' << spawn1.y << ' ' << spawn2.x << ' ' << spawn2.y << '\n';
+  out << "gravity " << shortestText(w.stage->gravity) << '\n';
 }
 
 void traceEvents(std::ostream& out, const Match& w) {
@@ -260,6 +286,10 @@ ReplayOptions parseArguments(const std::vector<std::string>& args) {
       if (o.scale > 8) throw UsageError("--scale must be 1 to 8, not " + std::to_string(o.scale));
     } else if (a == "--actors") {
       o.actors = true;
+    } else if (a == "--state") {
+      o.state = true;
+    } else if (a == "--arena") {
+      o.arena = true;
     } else if (a == "--sound-events") {
       o.soundEvents = true;
     } else if (a == "--quiet") {
@@ -372,6 +402,10 @@ void runReplay(const ReplayOptions& options, const std::vector<ScriptEvent>& scr
   resolveTheme(options.map, theme, cache);
   Match match = newMatch(options.map, theme, {assets.characters.at(size_t(options.skin1)), assets.characters.at(size_t(options.skin2))},
                          matchPictures(assets), random);
+  if (options.arena) {
+    const MapEntry& entry = catalogue().at(size_t(options.map));
+    traceArena(out, match, entry.player1Spawn, entry.player2Spawn);
+  }
   Controls controls;
   // A fighter played by the computer ignores the keys and buttons of its side.
   std::unique_ptr<Player> players[fighterCount];
@@ -381,7 +415,6 @@ void runReplay(const ReplayOptions& options, const std::vector<ScriptEvent>& scr
   auto flagsOf = [&](int f) { return players[f] ? played[f] : controls.flags(f); };
   const bool live = !options.live.empty() && liveIn;
   std::vector<InputFlags> liveHeld(options.live.size());
-  std::vector<Event> liveEvents;  // from the line read after the last frame: this frame's drain
   Image canvas = Image::opaque(canvasW, canvasH);
   size_t next = 0;
   for (int f = 1; live && !options.framesGiven ? true : f <= options.frames; ++f) {
@@ -394,18 +427,21 @@ void runReplay(const ReplayOptions& options, const std::vector<ScriptEvent>& scr
       }
     endFrame(match, flagsOf(0), flagsOf(1));
     for (const Event& e : eventsOf(script, next, f)) controls.apply(e);
-    for (const Event& e : liveEvents) controls.apply(e);
-    liveEvents.clear();
     for (int p = 0; p < fighterCount; ++p)
       if (players[p]) played[p] = players[p]->decide(match);
     if (options.quiet && f < options.frames) continue;
     traceFrame(out, f, match);
-    if (options.actors) traceActors(out, match);
+    if (options.state) traceState(out, match);
+    if (options.actors) traceActors(out, match, options.state);
     if (options.soundEvents) traceEvents(out, match);
     if (!live) continue;
     out.flush();
     if (options.framesGiven && f == options.frames) break;
+    std::vector<Event> liveEvents;
     if (!readLiveLine(*liveIn, f, options.live, liveHeld, liveEvents)) return;
+    // In this frame's drain, as a script's keys of this frame would be: they drive the next
+    // update, as a CPU player's decision after this frame does.
+    for (const Event& e : liveEvents) controls.apply(e);
   }
 }
 
@@ -428,6 +464,46 @@ bool readLiveLine(std::istream& in, int frame, const std::vector<int>& live, std
     held[i] = (*flags)[i];
   }
   return true;
+}
+
+std::string shortestText(double v) {
+  if (!std::isfinite(v)) return std::isnan(v) ? "nan" : v < 0 ? "-inf" : "inf";
+  // The fewest significant digits that read back as v, each count correctly rounded by
+  // printf: exact in both C libraries the tool is built with, as strtod is.
+  char text[40];
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(text, sizeof text, "%.*e", digits - 1, v);
+    if (std::strtod(text, nullptr) == v) break;
+  }
+  // "-d.ddde+XX" taken apart into sign, digits and exponent.
+  const std::string e(text);
+  const bool negative = e[0] == '-';
+  const size_t mark = e.find('e');
+  std::string digits;
+  for (size_t i = negative ? 1 : 0; i < mark; ++i)
+    if (e[i] != '.') digits += e[i];
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int exponent = std::atoi(e.c_str() + mark + 1);
+  const int n = int(digits.size());
+
+  std::string scientific = digits.substr(0, 1);
+  if (n > 1) scientific += "." + digits.substr(1);
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  scientific += std::string(exponent < 0 ? "e-" : "e+") + (magnitude < 10 ? "0" : "") + std::to_string(magnitude);
+  std::string fixed;
+  if (exponent >= n - 1) {
+    // A whole number comes out in all its digits, exact as printf gives them, not padded
+    // with zeros after the shortest ones.
+    char whole[400];
+    std::snprintf(whole, sizeof whole, "%.0f", negative ? -v : v);
+    fixed = whole;
+  } else if (exponent >= 0) {
+    fixed = digits.substr(0, size_t(exponent + 1)) + "." + digits.substr(size_t(exponent + 1));
+  } else {
+    fixed = "0." + std::string(size_t(-exponent - 1), '0') + digits;
+  }
+  // The shorter, fixed when they tie, as std::to_chars chooses.
+  return (negative ? "-" : "") + (fixed.size() <= scientific.size() ? fixed : scientific);
 }
 
 std::optional<std::vector<InputFlags>> parseLiveFlags(const std::string& text, size_t fighters) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "arena/catalogue.h"
 #include "match/input.h"
 #include "run/assets.h"
 #include "gfx/platform.h"
@@ -37,6 +38,8 @@ struct ReplayOptions {
   std::vector<int> draws{0};  // power-up kinds, taken in turn by each power-up creation
   bool actors = false;
   bool soundEvents = false;  // a line per event of the frame, after its actor lines
+  bool state = false;  // a state line after each frame's line; actor lines with direction and owner
+  bool arena = false;  // the solids, spawn points and gravity before the first frame
   bool quiet = false;
   std::vector<std::pair<int, std::string>> snapshots;  // frame, PNG file
   std::string script;                                  // a file, "-" for standard input, "" for none
@@ -62,8 +65,16 @@ struct Match;
 // One frame's trace line: "F x1 y1 health1 facing1 pistolCooldown1 bombCooldown1 x2 y2 ...
 // bullets bombs explosions powerupX powerupKind".
 void traceFrame(std::ostream& out, int frame, const Match& match);
-// One line per live bullet, bomb and explosion, in group order.
-void traceActors(std::ostream& out, const Match& match);
+// What the frame's line leaves out and a program playing from outside needs:
+// "state MX1 MY1 G1 SB1 BB1 MX2 MY2 G2 SB2 BB2 T", each fighter's momentum along x and y,
+// 1 when its last move ended standing, 1 when it holds the speed boost and the bomb boost,
+// then the power-up timer. Reals in the shortest form that reads back exactly.
+void traceState(std::ostream& out, const Match& match);
+// One line per live bullet, bomb and explosion, in group order; with `owners`, bullets and
+// bombs also give their direction (1 right, 0 left) and who fired them (1 or 2).
+void traceActors(std::ostream& out, const Match& match, bool owners = false);
+// "solid X Y W H" per solid box in grid order, then "spawn X1 Y1 X2 Y2" and "gravity G".
+void traceArena(std::ostream& out, const Match& match, SpawnPoint spawn1, SpawnPoint spawn2);
 
 // One line per event the frame reported, in order: "sound KIND" or "sound KIND X".
 void traceEvents(std::ostream& out, const Match& match);
@@ -79,8 +90,8 @@ std::vector<ScriptEvent> parseScript(std::istream& in, const std::string& source
 // Runs the match and writes the trace; a still screen writes no trace, only its snapshot. Pictures are read relative to the working directory,
 // as the game reads them; a picture that cannot be loaded throws AssetError.
 // With live fighters, each frame's lines are flushed and then one line of their flags is
-// read from `live`; its end ends the run, and a line that is not flags throws UsageError
-// naming the frame.
+// read from `live`, which drives the next frame's update, as a CPU player's decision does;
+// its end ends the run, and a line that is not flags throws UsageError naming the frame.
 void runReplay(const ReplayOptions& options, const std::vector<ScriptEvent>& script, const Assets& assets,
                std::ostream& out, std::istream* live = nullptr);
 
@@ -91,6 +102,11 @@ void runReplay(const ReplayOptions& options, const std::vector<ScriptEvent>& scr
 // naming the frame. runReplay reads live play through it.
 bool readLiveLine(std::istream& in, int frame, const std::vector<int>& live, std::vector<InputFlags>& held,
                   std::vector<Event>& events);
+
+// The shortest text that reads back as exactly v, as std::to_chars(v) writes it: written
+// here since the browser's C++ library has no to_chars for reals, and node's tool must
+// give the very same bytes.
+std::string shortestText(double v);
 
 // One line of live flags for the fighters of --live: a group of letters from LRJSB (left,
 // right, jump, shoot, bomb) or "-" for none per fighter, groups separated by one space.
