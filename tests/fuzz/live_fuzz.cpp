@@ -57,7 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int f = 1;; ++f) {
     beginFrame(match, random);
     endFrame(match, controls.flags(0), controls.flags(1));
-    for (const Event& e : events) controls.apply(e);
     events.clear();
     try {
       if (!readLiveLine(in, f, live, held, events)) break;
@@ -71,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const Event& e : events) after.apply(e);
     for (size_t i = 0; i < live.size(); ++i)
       if (!(after.flags(live[i]) == held[i])) std::abort();
+    controls = after;  // in this frame's drain: the next update plays them
   }
   return 0;
 }
