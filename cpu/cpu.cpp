@@ -577,11 +577,13 @@ bool CpuPlayer::wantsToBomb(const Match& match, const InputFlags& moving) {
   const Fighter& foe = fighterOf(match, 1 - fighter_);
   if (me.bombCooldown != 0 || !alive(foe)) return false;
   const int dx = foe.rect.x - me.rect.x, dy = foe.rect.y - me.rect.y;
-  if (strength_ == CpuStrength::Easy) {
+  const bool easy = strength_ == CpuStrength::Easy;
+  if (easy) {
     const bool ahead = me.facingRight ? dx > 30 && dx < 110 : dx < -30 && dx > -110;
-    return ahead && std::abs(dy) < 24 && random_.percent(3);
+    if (!(ahead && std::abs(dy) < 24 && random_.percent(3))) return false;
+  } else if (std::abs(dx) > 240 || std::abs(dy) > 160) {
+    return false;
   }
-  if (std::abs(dx) > 240 || std::abs(dy) > 160) return false;
   // The burst against no burst, the same plan and the same guess of the foe either way.
   auto play = [&](bool throwing) {
     Match sim = match;
@@ -604,6 +606,9 @@ bool CpuPlayer::wantsToBomb(const Match& match, const InputFlags& moving) {
     return std::pair{fighterOf(sim, fighter_).health, fighterOf(sim, 1 - fighter_).health};
   };
   const auto [mineWith, foesWith] = play(true);
+  // Easy throws on a whim, but never one that it can see bursting on itself (thrown
+  // mid-jump against the block beside it, say).
+  if (easy) return mineWith >= play(false).first;
   if (foe.health - foesWith < explosionDamage) return false;
   const auto [mineWithout, foesWithout] = play(false);
   return healthWorth(me.health, foe.health, mineWith, foesWith) -

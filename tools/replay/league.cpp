@@ -116,7 +116,7 @@ bool isCpu(Opponent o) { return o == Opponent::Easy || o == Opponent::Hard; }
 struct RoundResult {
   int winner = -1;  // 0: a won, 1: b won, -1: nobody inside the 60 s, or both at once
   int frame = 0;
-  int hardFellOut = 0;
+  int hardFellOut = 0;  // CPU fighters, easy or hard, that fell out
   std::vector<std::string> faults;
   std::string replay;  // the round's own pebbleclash-replay arguments
 };
@@ -192,7 +192,7 @@ RoundResult playRound(const Round& r, const std::shared_ptr<const Stage>& stage)
         result.winner = (loser == 0) == (r.side == 0) ? 1 : 0;
       }
       for (int f = 0; f < fighterCount; ++f)
-        if (who[f] == Opponent::Hard && fighterOf(m, f).rect.y > canvasH) {
+        if (isCpu(who[f]) && fighterOf(m, f).rect.y > canvasH) {
           ++result.hardFellOut;
           result.faults.push_back(name(f) + ": fell out in frame " + std::to_string(frame));
         }
@@ -328,7 +328,7 @@ int runLeague(int rounds, const Assets& assets, std::ostream& out, int threads) 
                std::to_string(roundsByMap[m]);
     out << byMap << '\n';
   }
-  std::snprintf(line, sizeof line, "hard fighters that fell out: %d (target 0)\n", hardFell);
+  std::snprintf(line, sizeof line, "CPU fighters that fell out: %d (target 0)\n", hardFell);
   out << line;
   std::snprintf(line, sizeof line, "CPU fighters stuck for 5 s or jittering in place, and rounds that failed: %d\n", faults);
   out << line;
