@@ -165,8 +165,9 @@ bool bombCatches(const NavGraph& g, const PixelRect& from, const PixelRect& targ
     bomb.x += right ? baseSpeed : -baseSpeed;
     bomb.y = addTruncated(bomb.y, dy);
     const PixelRect& by = thrower(t);
-    if (bomb.x < 0 || bomb.x > bombRightBound || firstOverlap(bomb, g.index) >= 0 || overlaps(bomb, by) ||
-        overlaps(bomb, target)) {
+    // The cheap tests first: the answer is the same in any order.
+    if (bomb.x < 0 || bomb.x > bombRightBound || overlaps(bomb, by) || overlaps(bomb, target) ||
+        firstOverlap(bomb, g.index) >= 0) {
       const PixelRect burst = Explosion(bomb.x, bomb.y, BombType::Small).rect;
       return overlaps(burst, target) && !overlaps(burst, by);
     }

@@ -46,14 +46,18 @@ SolidIndex::SolidIndex(const SolidList& solids, int columns, int rows)
       rows_(rows),
       words_((solids.size() + 63) / 64),
       columnBits_(words_ * size_t(columns)),
-      rowBits_(words_ * size_t(rows)) {
+      rowBits_(words_ * size_t(rows)),
+      reachedCells_(size_t(rows)) {
   for (size_t i = 0; i < boxes_.size(); ++i) {
     const PixelRect& b = boxes_[i];
     const size_t w = i / 64;
     const uint64_t bit = uint64_t(1) << (i % 64);
     const Span cs = cellsOf(b.x, b.w, columns_), rs = cellsOf(b.y, b.h, rows_);
     for (int c = cs.first; c <= cs.last; ++c) columnBits_[w * size_t(columns_) + size_t(c)] |= bit;
-    for (int r = rs.first; r <= rs.last; ++r) rowBits_[w * size_t(rows_) + size_t(r)] |= bit;
+    for (int r = rs.first; r <= rs.last; ++r) {
+      rowBits_[w * size_t(rows_) + size_t(r)] |= bit;
+      reachedCells_[size_t(r)] |= (uint32_t(2) << cs.last) - (uint32_t(1) << cs.first);
+    }
   }
 }
 

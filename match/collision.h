@@ -26,6 +26,8 @@ struct Contacts {
 // Built once per arena (a Stage holds one, which every copy of the match shares); a test
 // allocates nothing. Each cell row and column keeps one bit per box, 64 boxes to a word,
 // so walking the words in order lists the candidates already sorted and without repeats.
+// Most tests in flight meet nothing at all, so a bit per cell that any box reaches into
+// answers those first.
 class SolidIndex {
  public:
   SolidIndex() = default;
@@ -59,6 +61,7 @@ class SolidIndex {
  private:
   static constexpr int cellShift = 4;
   static_assert(1 << cellShift == tileSize);
+  static_assert(gridColumns <= 32, "a row's cells are one 32-bit word");
 
   SolidIndex(const SolidList& solids, int columns, int rows);
 
@@ -80,6 +83,9 @@ class SolidIndex {
   template <class Candidate>
   void forEachCandidate(const PixelRect& rect, Candidate&& candidate) const {
     const Span cs = cellsOf(rect.x, rect.w, columns_), rs = cellsOf(rect.y, rect.h, rows_);
+    uint32_t reached = 0;
+    for (int r = rs.first; r <= rs.last; ++r) reached |= reachedCells_[size_t(r)];
+    if ((reached & ((uint32_t(2) << cs.last) - (uint32_t(1) << cs.first))) == 0) return;
     for (size_t w = 0; w < words_; ++w) {
       const uint64_t* column = &columnBits_[w * size_t(columns_)];
       const uint64_t* row = &rowBits_[w * size_t(rows_)];
@@ -96,6 +102,8 @@ class SolidIndex {
   size_t words_ = 0;
   // Word w of column c at [w * columns_ + c], of row r at [w * rows_ + r].
   std::vector<uint64_t> columnBits_, rowBits_;
+  // Bit c of row r: some box's cells take in cell (c, r).
+  std::vector<uint32_t> reachedCells_ = std::vector<uint32_t>(1);
 };
 
 // The first box of the index that overlaps r, or -1: firstOverlap over the same list.
