@@ -105,7 +105,8 @@ EMSCRIPTEN_KEEPALIVE void pc_restart() { start(); }
 
 // What tests read back: 0 the screen (0 title, 1 menu, 2 match, -1 none), 1 the selected
 // map, 2 and 3 the fighters' skins, 4 and 5 the fighters' x in a match, 6 the steps run,
-// 7 whether the match is paused, 8 how many power-up draws, 100 + i draw i.
+// 7 whether the match is paused, 8 how many power-up draws, 9 the match's result (0 none
+// yet, 1 fighter 1 won, 2 fighter 2 won, 3 a draw), 100 + i draw i.
 EMSCRIPTEN_KEEPALIVE int pc_probe(int what) {
   if (!current) return -1;
   const MatchScreen* m = current->screens.match();
@@ -119,6 +120,7 @@ EMSCRIPTEN_KEEPALIVE int pc_probe(int what) {
     case 6: return current->steps;
     case 7: return m && m->paused;
     case 8: return int(current->platform.draws().size());
+    case 9: return m ? int(m->match.result) : -1;
     default: {
       const auto& draws = current->platform.draws();
       return what >= 100 && size_t(what - 100) < draws.size() ? draws[size_t(what - 100)] : -1;

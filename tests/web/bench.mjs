@@ -1,12 +1,15 @@
 // What the page costs in Debian's headless Chromium, on its real animation frames: the
 // first title frame after navigation (a fresh browser context each time, so nothing is
-// cached), and over 10 s of a still menu and of a busy match (both fighters holding shoot
-// and bomb) the script time of each animation frame's call into the game (timed in the page
-// with performance.now()) and the game steps and animation frames a second.
+// cached), and over 10 s of a still menu, of a busy match (both fighters holding shoot and
+// bomb) and of a match against a hard CPU player: the script time of each animation frame's
+// call into the game (timed in the page with performance.now()), the whole browser's CPU
+// time (every process of Chromium's tree, from the scheduler's account in /proc) per frame
+// and per second, and the game steps and animation frames a second.
 //   node bench.mjs   with PEBBLECLASH_SITE, PEBBLECLASH_SOURCE and PEBBLECLASH_NODE_MODULES set
 import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { once } from 'node:events';
+import fs from 'node:fs';
 import path from 'node:path';
 
 const require = createRequire(path.join(process.env.PEBBLECLASH_NODE_MODULES, 'x.js'));
@@ -21,6 +24,42 @@ const browser = await puppeteer.launch({
 });
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+// CPU time in ns of every process descended from the browser's, by pid: the sum of each
+// thread's run time in /proc/PID/task/*/schedstat (the clock ticks of /proc/PID/stat count
+// in 10 ms steps, too coarse for a still menu).
+function browserCpu() {
+  const children = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^[0-9]+$/.test(name)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(Number(name));
+    } catch { /* gone meanwhile */ }
+  }
+  const ns = new Map();
+  const visit = (pid) => {
+    let sum = 0;
+    try {
+      for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
+        try { sum += Number(fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]); } catch { /* gone */ }
+      }
+    } catch { return; }
+    ns.set(pid, sum);
+    for (const child of children.get(pid) || []) visit(child);
+  };
+  visit(browser.process().pid);
+  return ns;
+}
+// The CPU seconds the tree spent between two readings: a process that started meanwhile
+// counts from nothing; one that ended meanwhile is lost, as its account went with it.
+function cpuSecondsBetween(before, after) {
+  let ns = 0;
+  for (const [pid, t] of after) ns += t - (before.get(pid) || 0);
+  return ns / 1e9;
+}
 
 try {
   const firsts = [];
@@ -43,14 +82,25 @@ try {
   const measure = async (what, screen) => {
     await sleep(500);
     if (await page.evaluate(() => window.pebbleclash.probe(0)) !== screen) throw new Error(`${what}: not on that screen`);
-    const before = await page.evaluate(() => { window.pebbleclash.resetStats(); return window.pebbleclash.probe(6); });
+    const before = await page.evaluate(() => {
+      window.pebbleclash.resetStats();
+      if (window.benchWatch) window.benchWatch.decidedFrames = window.benchWatch.rematches = 0;
+      return window.pebbleclash.probe(6);
+    });
+    const cpu0 = browserCpu();
     const start = Date.now();
     await sleep(seconds * 1000);
-    const r = await page.evaluate(() => ({ ...window.pebbleclash.stats, steps: window.pebbleclash.probe(6) }));
+    const r = await page.evaluate(() => ({
+      ...window.pebbleclash.stats, steps: window.pebbleclash.probe(6), watch: window.benchWatch && { ...window.benchWatch },
+    }));
+    const cpu = cpuSecondsBetween(cpu0, browserCpu());
     const elapsed = (Date.now() - start) / 1000;
     console.log(`${what}: script ${(r.scriptMs / r.frames).toFixed(3)} ms a frame on average (target <= 2 ms), ` +
-      `slowest ${r.maxScriptMs.toFixed(2)} ms; ${((r.steps - before) / elapsed).toFixed(2)} game steps a second ` +
-      `(target 60 +- 0.5), ${(r.frames / elapsed).toFixed(2)} animation frames a second, over ${elapsed.toFixed(1)} s`);
+      `slowest ${r.maxScriptMs.toFixed(2)} ms; the whole browser ${(cpu * 1e3 / r.frames).toFixed(3)} ms of CPU a frame ` +
+      `(${(cpu / elapsed).toFixed(3)} CPU s a second, all its processes); ${((r.steps - before) / elapsed).toFixed(2)} ` +
+      `game steps a second (target 60 +- 0.5), ${(r.frames / elapsed).toFixed(2)} animation frames a second, ` +
+      `over ${elapsed.toFixed(1)} s` +
+      (r.watch ? `; ${r.watch.rematches} rematches, ${r.watch.decidedFrames} of its frames with a banner up` : ''));
   };
   await page.keyboard.press('Space');
   await measure('still menu', 1);
@@ -80,6 +130,30 @@ try {
   await page.keyboard.press('Enter');
   await sleep(300);
   for (const key of ['ControlRight', 'ArrowDown']) await page.keyboard.down(key);
+  // The round must go on for the CPU player to decide anything: on the first animation frame
+  // that shows a banner, Enter asks for the rematch, which the game's next frame starts (and
+  // again every 10 frames, should one be missed). Frames with a result on the screen are
+  // counted, to show how few they are.
+  await page.evaluate(() => {
+    const watch = { decidedFrames: 0, rematches: 0 };
+    window.benchWatch = watch;
+    const enter = (type) => window.dispatchEvent(new KeyboardEvent(type, { key: 'Enter', code: 'Enter' }));
+    let wasDecided = false, sincePress = 10;
+    const look = () => {
+      requestAnimationFrame(look);
+      const decided = window.pebbleclash.probe(9) > 0;
+      if (decided) watch.decidedFrames++;
+      if (wasDecided && !decided) watch.rematches++;
+      if (decided && sincePress >= 10) {
+        enter('keydown');
+        enter('keyup');
+        sincePress = 0;
+      }
+      sincePress++;
+      wasDecided = decided;
+    };
+    requestAnimationFrame(look);
+  });
   await measure('busy match, fighter 2 a hard CPU player', 2);
 } finally {
   await browser.close();
