@@ -239,11 +239,17 @@ RunResult runGame(const fs::path& dir, const Target& t, const std::string& displ
     const std::string x = "DISPLAY=" + display + " ";
     shell(x + "timeout " + std::to_string(int(hangSeconds)) +
           " xdotool search --sync --onlyvisible --name '^Pebbleclash$' 2>/dev/null");
-    if (t.reach == Reach::AfterSpace) {
-      reached = Clock::now();
+    // A press that comes before the game watches its keys does nothing, and on a loaded
+    // machine that moment can come late: Space is pressed until the game has ended (it does
+    // nothing in the menu). For Ocean the clicks below do the same, as a click on the title
+    // opens the menu too.
+    reached = Clock::now();
+    if (t.reach == Reach::AfterSpace)
+      while (running(pid) && std::chrono::duration<double>(Clock::now() - reached).count() < hangSeconds)
+        shell(x + "xdotool key space sleep 0.1");
+    else
       shell(x + "xdotool key space");
-    } else {
-      shell(x + "xdotool key space");
+    if (t.reach == Reach::AfterOceanClick) {
       // The menu may not be up yet when the first click comes (it may be slow to come on a
       // loaded machine), so the click is repeated until the game has ended on the spoilt
       // picture.
