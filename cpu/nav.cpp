@@ -171,6 +171,11 @@ bool bombCatches(const NavGraph& g, const PixelRect& from, const PixelRect& targ
       const PixelRect burst = Explosion(bomb.x, bomb.y, BombType::Small).rect;
       return overlaps(burst, target) && !overlaps(burst, by);
     }
+    // A burst from here on would be this one moved on the way the bomb flies, and no higher
+    // once it falls: past the target, or falling below it, it can no longer catch it.
+    const PixelRect burst = Explosion(bomb.x, bomb.y, BombType::Small).rect;
+    if (right ? burst.left() >= target.right() : burst.right() <= target.left()) return false;
+    if (momentum >= 0 && g.gravity >= 0 && burst.top() >= target.bottom()) return false;
   }
   return false;
 }
