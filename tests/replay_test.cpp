@@ -706,3 +706,53 @@ TEST(Replay, ALivePlayerActsWithTheCpusTiming) {
                                  std::to_string(lines + 1)});
   EXPECT_EQ(firstDifference(cpu, live.out), "");
 }
+
+// The match's sound as a WAV file: 800 stereo frames a frame, silent until the first
+// event's frame, each effect starting exactly at 800 times its trace line, the same bytes
+// on every run; --mute changes no trace and writes the same length of silence.
+TEST(Replay, WavHoldsEachFramesSoundFromItsOwnSampleFrame) {
+  const fs::path dir = fs::path(testing::TempDir()) / "replay-wav";
+  fs::create_directories(dir);
+  const std::string script = "20 down rctrl\n21 up rctrl\n";
+  const std::string args = "--map 3 --frames 60 --sound-events -";
+  const ToolRun plain = runTool(args, script);
+  const ToolRun loud = runTool(args + " --wav '" + (dir / "a.wav").string() + "'", script);
+  const ToolRun again = runTool(args + " --wav '" + (dir / "b.wav").string() + "'", script);
+  const ToolRun muted = runTool(args + " --mute --wav '" + (dir / "m.wav").string() + "'", script);
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(loud.out, plain.out);
+  EXPECT_EQ(muted.out, plain.out);
+  EXPECT_EQ(runTool("--map 3 --frames 60 --sound-events --mute -", script).out, plain.out);
+
+  // The shot's line: the frame after the key went down.
+  const size_t shot = plain.out.find("\nsound shot ");
+  ASSERT_NE(shot, std::string::npos) << plain.out;
+  int frame = 0;
+  for (size_t at = shot; at > 0; --at)
+    if (plain.out[at - 1] == '\n' && std::isdigit(static_cast<unsigned char>(plain.out[at]))) {
+      frame = std::stoi(plain.out.substr(at));
+      break;
+    }
+  ASSERT_EQ(frame, 21);
+
+  const std::string wav = readFile(dir / "a.wav");
+  EXPECT_EQ(wav, readFile(dir / "b.wav"));
+  ASSERT_EQ(wav.size(), 44u + 60u * 800u * 4u);
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+  auto sampleAt = [&](size_t frameIndex, int channel) {
+    const size_t at = 44 + frameIndex * 4 + size_t(channel) * 2;
+    return int(std::int16_t(std::uint16_t(std::uint8_t(wav[at])) | std::uint16_t(std::uint8_t(wav[at + 1]) << 8)));
+  };
+  int before = 0, start = 0;
+  for (size_t i = 0; i < 800u * 21u; ++i) before = std::max(before, std::abs(sampleAt(i, 0)));
+  for (size_t i = 800u * 21u; i < 800u * 21u + 48u; ++i) start = std::max(start, std::abs(sampleAt(i, 0)));
+  EXPECT_EQ(before, 0) << "nothing before the shot's frame";
+  EXPECT_GT(start, 1000) << "the shot starts at once";
+
+  const std::string silence = readFile(dir / "m.wav");
+  ASSERT_EQ(silence.size(), wav.size());
+  EXPECT_EQ(silence.substr(0, 44), wav.substr(0, 44));
+  EXPECT_EQ(silence.find_first_not_of('\0', 44), std::string::npos);
+  fs::remove_all(dir);
+}

@@ -43,7 +43,7 @@ bool silent(const std::vector<std::int16_t>& s) {
 }  // namespace
 
 // A change of any sample, on any machine or compiler, shows here: the page and the replay
-// tool under node check the same digests through --effect-digests.
+// tool under node print the same digests with --effect-digests (tests/web/replays.sh).
 TEST(Sound, EveryEffectIsExactlyTheTunedOne) {
   constexpr std::uint64_t expected[effectCount] = {
       0xf16d7afa28d1eb90, 0xc823e89a3a2a403e, 0x8db7e3a8bbb5533b, 0xd4e454ab22fa126a, 0x1f5fda101c865d55,

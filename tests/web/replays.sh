@@ -56,6 +56,10 @@ same_run "piped script, --assets" --assets "$source/assets" --map 3 --frames 200
 same_run "snapshots" --assets "$source/assets" --map 6 --frames 30 --snapshot 1=@first.png --snapshot 30=@last.png --scale 2 -
 same_run "sound events" --assets "$source/assets" --map 0 --frames 600 --actors --sound-events -
 same_run "state and arena, a hard CPU" --assets "$source/assets" --map 3 --frames 600 --cpu 2:hard --seed 5 --arena --state --actors -
+# The match's sound: every effect's samples, and the mix, to the byte.
+same_run "effect digests" --effect-digests
+same_run "sound" --assets "$source/assets" --map 3 --frames 300 --sound-events --wav @sound.wav -
+same_run "sound, muted" --assets "$source/assets" --map 3 --frames 60 --mute --wav @silence.wav -
 same_run "title snapshot" --assets "$source/assets" --screen title --snapshot 1=@title.png
 same_run "menu snapshot" --assets "$source/assets" --screen menu --map 3 --skins 5,9 --snapshot 1=@menu.png
 

@@ -3,7 +3,8 @@
 //                      [--frames N] [--draws LIST] [--actors] [--state] [--arena]
 //                      [--sound-events] [--scale N]
 //                      [--quiet] [--snapshot F=FILE.png]... [--cpu N[:easy|hard]]...
-//                      [--seed S] [--live 1|2|1,2] [SCRIPT]
+//                      [--seed S] [--live 1|2|1,2] [--wav FILE.wav] [--mute] [SCRIPT]
+//   pebbleclash-replay --effect-digests
 //   pebbleclash-replay [--assets DIR] --league ROUNDS
 // A script holds one key event per line, "FRAME down|up KEY", where KEY may also be a
 // controller's button ("pad1:south"); "-" reads it from stdin. With --live, stdin carries
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  if (options.effectDigests) {
+    writeEffectDigests(std::cout);
+    return 0;
+  }
   try {
     std::filesystem::current_path(options.assets);
     const Assets assets = loadAssets();

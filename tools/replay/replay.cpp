@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -18,7 +19,9 @@
 #include "screens/game.h"
 #include "screens/menu.h"
 #include "screens/menu_layout.h"
+#include "screens/sounds.h"
 #include "screens/title.h"
+#include "sound/mixer.h"
 
 namespace {
 
@@ -212,6 +215,37 @@ void traceEvents(std::ostream& out, const Match& w) {
   }
 }
 
+std::string wavBytes(const std::vector<std::int16_t>& interleaved) {
+  std::string out;
+  auto word = [&](std::uint32_t v, int bytes) {
+    for (int b = 0; b < bytes; ++b) out += char((v >> (8 * b)) & 0xff);
+  };
+  const std::uint32_t data = std::uint32_t(interleaved.size() * 2);
+  out += "RIFF";
+  word(36 + data, 4);
+  out += "WAVEfmt ";
+  word(16, 4);
+  word(1, 2);  // plain PCM
+  word(2, 2);  // stereo
+  word(sampleRate, 4);
+  word(sampleRate * 4, 4);  // bytes a second
+  word(4, 2);               // bytes a sample frame
+  word(16, 2);
+  out += "data";
+  word(data, 4);
+  for (std::int16_t s : interleaved) word(std::uint16_t(s), 2);
+  return out;
+}
+
+void writeEffectDigests(std::ostream& out) {
+  const SoundBank bank = renderBank();
+  for (int e = 0; e < effectCount; ++e) {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(checksum(bank.samples[size_t(e)])));
+    out << effectNames[size_t(e)] << ' ' << hex << '\n';
+  }
+}
+
 Event eventOf(const ScriptEvent& e) {
   if (e.fighter >= 0) return {e.down ? Event::Kind::PadDown : Event::Kind::PadUp, 0, 0, e.fighter, e.pad};
   return {e.down ? Event::Kind::KeyDown : Event::Kind::KeyUp, e.key, 0};
@@ -292,6 +326,15 @@ ReplayOptions parseArguments(const std::vector<std::string>& args) {
       o.arena = true;
     } else if (a == "--sound-events") {
       o.soundEvents = true;
+    } else if (a == "--wav") {
+      const std::filesystem::path file = std::filesystem::absolute(value());
+      if (!std::filesystem::is_directory(file.parent_path()))
+        throw UsageError("--wav: no such folder \"" + file.parent_path().string() + "\"");
+      o.wav = file.string();
+    } else if (a == "--mute") {
+      o.mute = true;
+    } else if (a == "--effect-digests") {
+      o.effectDigests = true;
     } else if (a == "--quiet") {
       o.quiet = true;
     } else if (a == "--snapshot") {
@@ -416,6 +459,16 @@ void runReplay(const ReplayOptions& options, const std::vector<ScriptEvent>& scr
   const bool live = !options.live.empty() && liveIn;
   std::vector<InputFlags> liveHeld(options.live.size());
   Image canvas = Image::opaque(canvasW, canvasH);
+  // The match's sound, mixed offline by the game's own mixer at the volume a run starts
+  // with: each frame first plays out what already rings, then starts its own events.
+  std::unique_ptr<SoundBank> bank;
+  Mixer mixer;
+  std::vector<std::int16_t> sound;
+  if (!options.wav.empty()) {
+    bank = std::make_unique<SoundBank>(renderBank());
+    mixer.bank = bank.get();
+    mixer.setChoice({options.mute, volumeDefault});
+  }
   size_t next = 0;
   for (int f = 1; live && !options.framesGiven ? true : f <= options.frames; ++f) {
     // The match screen's frame, less its window: Escape and Back are only keys here.
@@ -426,6 +479,12 @@ void runReplay(const ReplayOptions& options, const std::vector<ScriptEvent>& scr
         savePng(scaledUp(canvas, options.scale), file);
       }
     endFrame(match, flagsOf(0), flagsOf(1));
+    if (bank) {
+      const size_t at = sound.size();
+      sound.resize(at + 2 * size_t(wavFramesPerFrame));
+      mixer.mix(sound.data() + at, wavFramesPerFrame);
+      for (const MatchEvent& e : match.events) mixer.play(effectFor(e.kind), panFor(e.x));
+    }
     for (const Event& e : eventsOf(script, next, f)) controls.apply(e);
     for (int p = 0; p < fighterCount; ++p)
       if (players[p]) played[p] = players[p]->decide(match);
@@ -438,10 +497,14 @@ void runReplay(const ReplayOptions& options, const std::vector<ScriptEvent>& scr
     out.flush();
     if (options.framesGiven && f == options.frames) break;
     std::vector<Event> liveEvents;
-    if (!readLiveLine(*liveIn, f, options.live, liveHeld, liveEvents)) return;
+    if (!readLiveLine(*liveIn, f, options.live, liveHeld, liveEvents)) break;
     // In this frame's drain, as a script's keys of this frame would be: they drive the next
     // update, as a CPU player's decision after this frame does.
     for (const Event& e : liveEvents) controls.apply(e);
+  }
+  if (bank) {
+    std::ofstream file(options.wav, std::ios::binary);
+    if (!(file << wavBytes(sound)) || !file.flush()) throw std::runtime_error("cannot write " + options.wav);
   }
 }
 

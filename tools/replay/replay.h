@@ -17,6 +17,7 @@
 #include "match/input.h"
 #include "run/assets.h"
 #include "gfx/platform.h"
+#include "sound/effect.h"
 #include "tools/replay/league.h"
 
 // Bad input: the caller prints the message and exits with status 2, before any trace.
@@ -40,6 +41,9 @@ struct ReplayOptions {
   bool soundEvents = false;  // a line per event of the frame, after its actor lines
   bool state = false;  // a state line after each frame's line; actor lines with direction and owner
   bool arena = false;  // the solids, spawn points and gravity before the first frame
+  std::string wav;           // the match's sound, written to this WAV file; "" for none
+  bool mute = false;         // as the game's --mute: the WAV file holds silence
+  bool effectDigests = false;  // print each effect's name and digest instead of a match
   bool quiet = false;
   std::vector<std::pair<int, std::string>> snapshots;  // frame, PNG file
   std::string script;                                  // a file, "-" for standard input, "" for none
@@ -78,6 +82,16 @@ void traceArena(std::ostream& out, const Match& match, SpawnPoint spawn1, SpawnP
 
 // One line per event the frame reported, in order: "sound KIND" or "sound KIND X".
 void traceEvents(std::ostream& out, const Match& match);
+
+// What --wav writes: this many stereo sample frames for every frame run, the effects of the
+// frame of trace line F starting at sample frame wavFramesPerFrame * F.
+inline constexpr int wavFramesPerFrame = sampleRate / framesPerSecond;
+
+// A 48 kHz 16-bit stereo WAV file's bytes, little-endian whatever the machine.
+std::string wavBytes(const std::vector<std::int16_t>& interleaved);
+
+// Every effect's name and the digest of its samples, one "NAME HEX" line each.
+void writeEffectDigests(std::ostream& out);
 
 // The event a platform would deliver for it.
 Event eventOf(const ScriptEvent& e);
