@@ -3,8 +3,10 @@
 // frame and feeds the input in between. main's arguments come from the page's address:
 //   --seed N       the power-up draws' seed (?seed=N; the page picks one at random otherwise)
 //   --missing PATH that picture taken out of the package first (?missing=PATH), for tests
+//   --mute, --volume N  the sound as the page remembered it (localStorage)
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -14,6 +16,7 @@
 
 #include "app/sequence.h"
 #include "run/run_state.h"
+#include "sound/synth.h"
 #include "web/frame_clock.h"
 #include "web/web_platform.h"
 
@@ -31,8 +34,9 @@ struct Game {
   ScreenSequence screens;
   FrameClock clock;
   int steps = 0;
-  Game(uint64_t seed, Assets assets) : platform(seed), screens(run) {
+  Game(uint64_t seed, Assets assets, const SoundChoice& sound) : platform(seed), screens(run) {
     initRunState(run, platform, std::move(assets), Image::opaque(canvasW, canvasH));
+    run.sound = sound;
     // The CPU players' own draws follow the page's seed too, so ?seed=N plays out alike.
     run.cpuSeed = seed;
   }
@@ -40,6 +44,9 @@ struct Game {
 
 std::unique_ptr<Game> current;
 uint64_t seed = 0;
+SoundChoice sound;
+// Made once, when the page starts; the page copies them into AudioBuffers once.
+std::unique_ptr<SoundBank> bank;
 
 // The same line the desktop game writes to standard error.
 void fail(const std::exception& e) {
@@ -49,7 +56,9 @@ void fail(const std::exception& e) {
 
 void start() {
   try {
-    current = std::make_unique<Game>(seed, loadAssets());
+    // A restart goes on with the sound as the player left it.
+    if (current) sound = current->run.sound;
+    current = std::make_unique<Game>(seed, loadAssets(), sound);
   } catch (const std::exception& e) {
     fail(e);
   }
@@ -100,6 +109,15 @@ EMSCRIPTEN_KEEPALIVE void pc_pad(int index, uint32_t buttons, int stickX, int st
 }
 EMSCRIPTEN_KEEPALIVE void pc_pad_gone(int index) { if (current) current->platform.padUnplugged(index); }
 
+// The effects' samples, 16-bit mono at sampleRate, in Effect order.
+EMSCRIPTEN_KEEPALIVE int pc_sound_count() { return effectCount; }
+EMSCRIPTEN_KEEPALIVE int pc_sound_length(int effect) {
+  return bank && effect >= 0 && effect < effectCount ? int(bank->samples[size_t(effect)].size()) : 0;
+}
+EMSCRIPTEN_KEEPALIVE const int16_t* pc_sound_samples(int effect) {
+  return bank && effect >= 0 && effect < effectCount ? bank->samples[size_t(effect)].data() : nullptr;
+}
+
 // After a quit: the same page plays again, from the title.
 EMSCRIPTEN_KEEPALIVE void pc_restart() { start(); }
 
@@ -131,9 +149,16 @@ EMSCRIPTEN_KEEPALIVE int pc_probe(int what) {
 }  // extern "C"
 
 int main(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string option = argv[i], value = argv[i + 1];
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "--mute") {
+      sound.muted = true;
+      continue;
+    }
+    if (i + 1 == argc) break;
+    const std::string value = argv[++i];
     if (option == "--seed") seed = std::strtoull(value.c_str(), nullptr, 10);
+    if (option == "--volume") sound.volume = std::clamp(std::atoi(value.c_str()), 0, volumeMax);
     if (option == "--missing") {
       std::error_code ignored;
       std::filesystem::remove(std::filesystem::path(dataDir) / value, ignored);
@@ -141,6 +166,7 @@ int main(int argc, char** argv) {
   }
   std::error_code error;
   std::filesystem::current_path(dataDir, error);
+  bank = std::make_unique<SoundBank>(renderBank());
   start();
   return 0;
 }

@@ -1,6 +1,6 @@
 // The page's side of the game, put into pebbleclash.js ahead of emscripten's loader: the
-// canvas's size, the animation-frame loop, keys, the pointer, gamepads, focus, and the boxes
-// that say what went wrong or that the run ended. The game itself (web/main.cpp) sees only
+// canvas's size, the animation-frame loop, keys, the pointer, gamepads, focus, the sound,
+// and the boxes that say what went wrong or that the run ended. The game itself (web/main.cpp) sees only
 // the calls into it.
 'use strict';
 
@@ -23,6 +23,71 @@
     : String(crypto.getRandomValues(new Uint32Array(1))[0]);
   Module.arguments = ['--seed', seed];
   if (params.get('missing')) Module.arguments.push('--missing', params.get('missing'));
+
+  // --- sound: the game's own samples, made in wasm and handed over once ------------------
+  // The context may start only on a person's key, click or touch, so the first one starts
+  // it; the samples become AudioBuffers then. Mute and volume live in localStorage, read
+  // defensively: anything but the values the page writes counts as unset.
+  const stored = (key) => { try { return localStorage.getItem(key); } catch { return null; } };
+  const store = (key, value) => { try { localStorage.setItem(key, value); } catch { /* private mode */ } };
+  const storedVolume = stored('pebbleclash.volume');
+  const sound = {
+    context: null, gain: null, buffers: [], voices: [], started: 0,
+    muted: stored('pebbleclash.sound') === 'off',
+    volume: /^(100|[0-9]{1,2})$/.test(storedVolume || '') ? Number(storedVolume) : 80,
+  };
+  Module.arguments.push('--volume', String(sound.volume));
+  if (sound.muted) Module.arguments.push('--mute');
+  const voiceCount = 8, rate = 48000;
+  function startSound() {
+    if (sound.context || !running) return;
+    const AudioContext = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContext) return;
+    sound.context = new AudioContext();
+    sound.gain = sound.context.createGain();
+    sound.gain.gain.value = sound.volume / 100;
+    sound.gain.connect(sound.context.destination);
+    for (let i = 0, n = Module._pc_sound_count(); i < n; ++i) {
+      const length = Module._pc_sound_length(i), at = Module._pc_sound_samples(i) >> 1;
+      const buffer = sound.context.createBuffer(1, length, rate);
+      const channel = buffer.getChannelData(0);
+      for (let k = 0; k < length; ++k) channel[k] = HEAP16[at + k] / 32768;
+      sound.buffers.push(buffer);
+    }
+    sound.context.resume().catch(() => {});
+  }
+  for (const kind of ['keydown', 'pointerdown', 'touchstart'])
+    addEventListener(kind, startSound, { capture: true, passive: true });
+  page.play = (effect, pan) => {
+    const c = sound.context;
+    if (!c || sound.muted || document.hidden || !document.hasFocus() || !sound.buffers[effect]) return;
+    // Eight at once, as on the desktop: a new sound takes the place of the oldest.
+    if (sound.voices.length >= voiceCount) sound.voices.shift().stop();
+    const source = c.createBufferSource();
+    source.buffer = sound.buffers[effect];
+    const panner = c.createStereoPanner();
+    panner.pan.value = pan / 1000;
+    source.connect(panner).connect(sound.gain);
+    source.onended = () => { sound.voices = sound.voices.filter((v) => v !== source); };
+    sound.voices.push(source);
+    source.start();
+    sound.started++;
+  };
+  page.stopSounds = () => {
+    for (const v of sound.voices) v.stop();
+    sound.voices = [];
+  };
+  page.setSound = (muted, volume) => {
+    sound.muted = muted;
+    sound.volume = volume;
+    if (sound.gain) sound.gain.gain.value = volume / 100;
+    if (muted) page.stopSounds();
+    store('pebbleclash.sound', muted ? 'off' : 'on');
+    store('pebbleclash.volume', String(volume));
+  };
+  // For tests: the context's state, the sounds playing and the sounds started.
+  page.sound = () => ({ state: sound.context ? sound.context.state : 'none', playing: sound.voices.length,
+    started: sound.started, muted: sound.muted, volume: sound.volume });
 
   // --- the canvas: the largest whole multiple of 480 x 256 device pixels that fits -------
   function fit() {
@@ -85,10 +150,10 @@
   const byCode = {
     ArrowRight: scancode(79), ArrowLeft: scancode(80), ArrowDown: scancode(81), ArrowUp: scancode(82),
     ControlRight: scancode(228), ShiftRight: scancode(229), ShiftLeft: scancode(225), NumpadEnter: scancode(88),
-    Pause: scancode(72),
+    Pause: scancode(72), NumpadSubtract: scancode(86), NumpadAdd: scancode(87),
   };
   // Tab moves the menu's focus, not the page's.
-  const byKey = { Enter: 13, Escape: 27, ' ': 32, Tab: 9 };
+  const byKey = { Enter: 13, Escape: 27, ' ': 32, Tab: 9, '-': 45, '=': 61, '+': 43 };
   // The keys the game acts on: the browser does nothing with them (no scrolling on the
   // arrows or Space, no shortcut on Right Ctrl + S, F, D or E).
   const gameKeys = new Set([...Object.values(byCode), 9, 13, 27, 32, ...'adefps'].map(

@@ -5,6 +5,9 @@
 // The page's side of rumble and the pointer (web/page.js).
 EM_JS(void, pageRumble, (int pad, double strength, int ms), { Module.pebbleclash.rumble(pad, strength, ms); });
 EM_JS(void, pageShowPointer, (int shown), { Module.pebbleclash.showPointer(!!shown); });
+EM_JS(void, pagePlay, (int effect, int pan), { Module.pebbleclash.play(effect, pan); });
+EM_JS(void, pageStopSounds, (), { Module.pebbleclash.stopSounds(); });
+EM_JS(void, pageSetSound, (int muted, int volume), { Module.pebbleclash.setSound(!!muted, volume); });
 
 WebPlatform::WebPlatform(uint64_t seed) : rgba_(size_t(canvasW) * canvasH, 0xff000000u), random_(streamSeed(seed, 0)) {}
 
@@ -58,3 +61,9 @@ void WebPlatform::rumble(int fighter, double strength, int ms) {
 }
 
 void WebPlatform::showPointer(bool shown) { pageShowPointer(shown); }
+
+void WebPlatform::play(Effect effect, int pan) { pagePlay(int(effect), pan); }
+
+void WebPlatform::stopSounds() { pageStopSounds(); }
+
+void WebPlatform::setSound(const SoundChoice& choice) { pageSetSound(choice.muted, choice.volume); }

@@ -47,6 +47,10 @@ class WebPlatform : public Platform {
   void setPeople(const std::array<bool, fighterCount>& people) override { pads_.setPeople(people, pending_); }
   void rumble(int fighter, double strength, int ms) override;
   void showPointer(bool shown) override;
+  // The page plays the effects with Web Audio, from the samples handed over once.
+  void play(Effect effect, int pan) override;
+  void stopSounds() override;
+  void setSound(const SoundChoice& choice) override;
 
  private:
   FocusGate focus_;

@@ -5,6 +5,7 @@
 // call into the game (timed in the page with performance.now()), the whole browser's CPU
 // time (every process of Chromium's tree, from the scheduler's account in /proc) per frame
 // and per second, and the game steps and animation frames a second.
+// The first key starts the page's sound, so the matches are measured with its effects playing.
 //   node bench.mjs   with PEBBLECLASH_SITE, PEBBLECLASH_SOURCE and PEBBLECLASH_NODE_MODULES set
 import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
@@ -88,6 +89,7 @@ try {
       return window.pebbleclash.probe(6);
     });
     const cpu0 = browserCpu();
+    const soundBefore = await page.evaluate(() => window.pebbleclash.sound());
     const start = Date.now();
     await sleep(seconds * 1000);
     const r = await page.evaluate(() => ({
@@ -95,12 +97,14 @@ try {
     }));
     const cpu = cpuSecondsBetween(cpu0, browserCpu());
     const elapsed = (Date.now() - start) / 1000;
+    const soundAfter = await page.evaluate(() => window.pebbleclash.sound());
     console.log(`${what}: script ${(r.scriptMs / r.frames).toFixed(3)} ms a frame on average (target <= 2 ms), ` +
       `slowest ${r.maxScriptMs.toFixed(2)} ms; the whole browser ${(cpu * 1e3 / r.frames).toFixed(3)} ms of CPU a frame ` +
       `(${(cpu / elapsed).toFixed(3)} CPU s a second, all its processes); ${((r.steps - before) / elapsed).toFixed(2)} ` +
       `game steps a second (target 60 +- 0.5), ${(r.frames / elapsed).toFixed(2)} animation frames a second, ` +
       `over ${elapsed.toFixed(1)} s` +
-      (r.watch ? `; ${r.watch.rematches} rematches, ${r.watch.decidedFrames} of its frames with a banner up` : ''));
+      (r.watch ? `; ${r.watch.rematches} rematches, ${r.watch.decidedFrames} of its frames with a banner up` : '') +
+      `; sound ${soundAfter.state}, ${soundAfter.started - soundBefore.started} effects started`);
   };
   await page.keyboard.press('Space');
   await measure('still menu', 1);

@@ -327,3 +327,50 @@ test('60 game steps a second on a 60, 120 or 144 Hz display, and no rush after a
   assert.ok((await probe(page, 6)) - before <= 4);
   await page.close();
 });
+
+// The sound: the first key starts the audio context, with the title's own sound; a shot
+// starts an effect; the menu's speaker stops every sound and is remembered.
+test('the first key starts the sound, a shot is heard, and the speaker stops it all', async () => {
+  const page = await open();
+  const sound = () => page.evaluate(() => window.pebbleclash.sound());
+  assert.equal((await sound()).state, 'none', 'no context before a person acts');
+  await page.keyboard.press('Space');
+  await frames(page, 2);
+  await page.waitForFunction(() => window.pebbleclash.sound().state === 'running', { polling: 20 });
+  assert.equal((await sound()).started, 1, 'the title\'s Space is heard');
+
+  await page.keyboard.press('Enter');
+  await frames(page, 60);  // into the match, both fighters landed
+  assert.equal(await screen(page), 2);
+  const before = (await sound()).started;
+  await page.keyboard.down('ControlRight');
+  await frames(page, 3);
+  await page.keyboard.up('ControlRight');
+  const shooting = await sound();
+  assert.ok(shooting.started > before, `a shot starts an effect (${before} before, ${shooting.started} after)`);
+  assert.ok(shooting.playing > 0);
+
+  // Back to the menu with a long sound still ringing, then the speaker.
+  await page.keyboard.press('Escape');
+  await frames(page, 2);
+  assert.equal(await screen(page), 1);
+  await page.evaluate(() => window.pebbleclash.play(8, 0));  // the fall's whistle, a second long
+  assert.ok((await sound()).playing > 0);
+  await click(page, { x: 16, y: 4, w: 16, h: 13 });
+  const muted = await sound();
+  assert.equal(muted.playing, 0, 'the speaker stops every sound at once');
+  assert.equal(muted.muted, true);
+  assert.equal(await page.evaluate(() => localStorage.getItem('pebbleclash.sound')), 'off');
+  await page.evaluate(() => window.pebbleclash.play(0, 0));
+  assert.equal((await sound()).started, muted.started, 'muted, nothing new starts');
+
+  // Remembered by the next page, and read defensively: nonsense counts as unset.
+  const next = await open();
+  assert.equal(await next.evaluate(() => window.pebbleclash.sound().muted), true);
+  await next.evaluate(() => { localStorage.setItem('pebbleclash.sound', 'loud'); localStorage.setItem('pebbleclash.volume', '1e9'); });
+  const third = await open();
+  assert.deepEqual(await third.evaluate(() => { const s = window.pebbleclash.sound(); return [s.muted, s.volume]; }), [false, 80]);
+  await third.evaluate(() => localStorage.clear());
+  assert.deepEqual(page.errors, []);
+  for (const p of [page, next, third]) await p.close();
+});
