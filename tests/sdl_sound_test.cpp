@@ -60,6 +60,8 @@ int peakBetween(const fs::path& file, std::uintmax_t from, std::uintmax_t to) {
 TEST(SdlSound, AShotIsHeardAndAfterMNothingIs) {
   const fs::path dir = freshDir("disk-audio");
   const fs::path file = dir / "out.raw";
+  const char* driverBefore = std::getenv("SDL_AUDIODRIVER");
+  const std::string audioBefore = driverBefore ? driverBefore : "";
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
@@ -96,7 +98,11 @@ TEST(SdlSound, AShotIsHeardAndAfterMNothingIs) {
     ASSERT_TRUE(waitForFrames(file, mutedAt + sampleRate / 2));
     EXPECT_EQ(peakBetween(file, mutedAt, framesIn(file)), 0) << "muted, nothing at all";
   }
-  unsetenv("SDL_AUDIODRIVER");
+  // The other tests of this process go on with the driver they were given.
+  if (driverBefore)
+    setenv("SDL_AUDIODRIVER", audioBefore.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
   unsetenv("SDL_DISKAUDIOFILE");
   fs::remove_all(dir);
 }
