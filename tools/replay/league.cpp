@@ -1,6 +1,7 @@
 #include "tools/replay/league.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <exception>
@@ -10,6 +11,7 @@
 
 #include "arena/catalogue.h"
 #include "cpu/cpu.h"
+#include "cpu/nav.h"
 #include "gfx/random.h"
 #include "match/match.h"
 #include "run/assets.h"
@@ -75,6 +77,231 @@ class Chaser : public Player {
   int lastX_ = 0;
 };
 
+// Something to stand on somewhere below a box standing at x: walking there falls onto a
+// ledge, not out of the arena.
+bool groundBelow(const Match& m, int x, int y) {
+  if (x < 0 || x > canvasW - fighterSize) return true;  // the canvas's edge holds it
+  return firstOverlap({x, y + fighterSize, fighterSize, canvasH - y}, m.stage->solidIndex) >= 0;
+}
+
+// The way a fighter may walk without falling out: `dir`, or none.
+int safeDir(const Match& m, const Fighter& me, int dir) {
+  return dir != 0 && !groundBelow(m, me.rect.x + dir * 2 * fighterSize / 3, me.rect.y) ? 0 : dir;
+}
+
+// A bullet from the shooter's pistol passes through the target's height (dy, target less
+// shooter).
+bool levelWith(const Match& m, int dy) {
+  const int bulletH = boxOf(m.stage->pictures.bullet).h;
+  return dy > -fighterSize / 2 && dy < fighterSize / 2 + bulletH;
+}
+
+InputFlags walk(int dir) { return {dir > 0, dir < 0, false, false, false}; }
+
+// Stands at a fixed offset from the foe, `side` of it, facing it, and fires whenever its pistol
+// is ready. Its spot: 5 to 6 px left (a right-facing shot hits there in the frame it is fired,
+// and a left-facing one from there cannot), or 7 to 8 px right, the nearest a left-facing shot
+// hits from.
+class Hugger : public Player {
+ public:
+  Hugger(int fighter, int side) : fighter_(fighter), side_(side) {}
+  InputFlags decide(const Match& m) override {
+    const Fighter& me = fighterOf(m, fighter_);
+    const Fighter& foe = fighterOf(m, 1 - fighter_);
+    InputFlags in;
+    if (foe.health <= 0 || me.health <= 0) return in;
+    const int nearX = side_ < 0 ? foe.rect.x - 6 : foe.rect.x + 7, farX = nearX + 1;
+    const bool facesFoe = side_ < 0 ? me.facingRight : !me.facingRight;
+    int dir = 0;
+    if (me.rect.x < nearX) dir = 1;
+    else if (me.rect.x > farX) dir = -1;
+    else if (!facesFoe) dir = side_;  // a step out, and the next one back faces it
+    const bool stuck = walking_ && me.rect.x == lastX_;
+    const int dy = foe.rect.y - me.rect.y;
+    in = walk(dir);
+    in.jumping = (dy < -fighterSize / 2 && std::abs(foe.rect.x - me.rect.x) < 4 * fighterSize) || stuck;
+    in.shooting = levelWith(m, dy) && facesFoe;
+    walking_ = dir != 0;
+    lastX_ = me.rect.x;
+    return in;
+  }
+
+ private:
+  int fighter_, side_;
+  bool walking_ = false;
+  int lastX_ = 0;
+};
+
+// Keeps its distance: about 100 px from the foe on the side it is on, level with it, facing
+// it, and fires when lined up. It never walks off the arena to keep away.
+class Standoff : public Player {
+ public:
+  explicit Standoff(int fighter) : fighter_(fighter) {}
+  InputFlags decide(const Match& m) override {
+    const Fighter& me = fighterOf(m, fighter_);
+    const Fighter& foe = fighterOf(m, 1 - fighter_);
+    if (foe.health <= 0 || me.health <= 0) return {};
+    const int dx = foe.rect.x - me.rect.x, dy = foe.rect.y - me.rect.y;
+    const int toward = dx >= 0 ? 1 : -1;
+    const bool facesFoe = me.facingRight == (toward > 0);
+    int dir = 0;
+    if (std::abs(dx) > 110) dir = toward;
+    else if (std::abs(dx) < 90) dir = -toward;
+    else if (!facesFoe) dir = toward;
+    dir = safeDir(m, me, dir);
+    // Backed against a wall or an edge it cannot keep away: it turns to face the foe.
+    if (dir == 0 && !facesFoe) dir = toward;
+    const bool stuck = walking_ && me.rect.x == lastX_;
+    InputFlags in = walk(dir);
+    in.jumping = dy < -fighterSize / 2 || stuck;
+    in.shooting = levelWith(m, dy) && facesFoe;
+    walking_ = dir != 0;
+    lastX_ = me.rect.x;
+    return in;
+  }
+
+ private:
+  int fighter_;
+  bool walking_ = false;
+  int lastX_ = 0;
+};
+
+// Climbs by the arena's moves to its highest ledge (the one nearest the middle, of the
+// highest) and stays there: turning to face the foe where a step keeps it on the ledge,
+// firing when lined up, and bombing the foe below.
+class Camper : public Player {
+ public:
+  explicit Camper(int fighter) : fighter_(fighter) {}
+  InputFlags decide(const Match& m) override {
+    const Fighter& me = fighterOf(m, fighter_);
+    const Fighter& foe = fighterOf(m, 1 - fighter_);
+    if (foe.health <= 0 || me.health <= 0) return {};
+    if (!nav_) start(m);
+    if (moving_ && moveFrame_ < move_.frames) {
+      const int t = moveFrame_++;
+      return {(t < move_.firstFrames ? move_.first : move_.then) > 0, (t < move_.firstFrames ? move_.first : move_.then) < 0,
+              move_.jump && t == 0, false, false};
+    }
+    moving_ = false;
+    if (me.momentumY != groundMomentum) return {};
+    const int here = nav_->nodeUnder(me.rect);
+    const int dx = foe.rect.x - me.rect.x, dy = foe.rect.y - me.rect.y;
+    InputFlags in;
+    if (here >= 0 && field_[size_t(here)] > 0) {
+      const NavNode& n = nav_->nodes[size_t(here)];
+      if (std::abs(n.x - me.rect.x) > 1) return walk(n.x > me.rect.x ? 1 : -1);
+      const NavEdge* best = nullptr;
+      for (const NavEdge& e : n.out)
+        if (!best || e.frames + field_[size_t(e.to)] < best->frames + field_[size_t(best->to)]) best = &e;
+      if (best && field_[size_t(best->to)] < field_[size_t(here)]) {
+        move_ = best->move;
+        moving_ = true;
+        moveFrame_ = 0;
+        return decide(m);
+      }
+    }
+    // Camping: facing the foe where one step keeps it on its ledge.
+    const bool facesFoe = me.facingRight == (dx > 0);
+    if (!facesFoe && dx != 0 && here >= 0) {
+      PixelRect next = me.rect;
+      next.x += dx > 0 ? me.speed : -me.speed;
+      if (nav_->nodeUnder(next) == here) in = walk(dx > 0 ? 1 : -1);
+    }
+    in.shooting = levelWith(m, dy) && facesFoe;
+    in.throwing = dy > fighterSize && std::abs(dx) < 3 * fighterSize;
+    return in;
+  }
+
+ private:
+  void start(const Match& m) {
+    const Stage& stage = *m.stage;
+    nav_ = knownNavGraph(stage.solids, stage.gravity);
+    if (!nav_) {
+      NavBuilder b(stage.solids, stage.gravity);
+      while (!b.advance(1 << 20)) {
+      }
+      nav_ = b.graph();
+      keepNavGraph(nav_);
+    }
+    // The highest ledge it can reach from where it stands.
+    const int from = nav_->nodeUnder(fighterOf(m, fighter_).rect);
+    int goal = -1;
+    for (size_t i = 0; i < nav_->nodes.size(); ++i) {
+      const std::vector<int> to = navField(*nav_, {{int(i), 0}});
+      if (from >= 0 && to[size_t(from)] >= unreachable) continue;
+      const NavNode& n = nav_->nodes[i];
+      if (goal < 0) {
+        goal = int(i);
+        continue;
+      }
+      const NavNode& g = nav_->nodes[size_t(goal)];
+      if (n.y < g.y || (n.y == g.y && std::abs(n.x - canvasW / 2) < std::abs(g.x - canvasW / 2))) goal = int(i);
+    }
+    field_ = goal >= 0 ? navField(*nav_, {{goal, 0}}) : std::vector<int>(nav_->nodes.size(), 0);
+  }
+
+  int fighter_;
+  std::shared_ptr<const NavGraph> nav_;
+  std::vector<int> field_;
+  NavMove move_;
+  bool moving_ = false;
+  int moveFrame_ = 0;
+};
+
+// A person at the keys, a fair one: everything but its own fighter it sees 12 frames late;
+// it aims within 3 px and fires 4 to 10 frames after lining up; it walks at the foe and
+// stops a little way off, jumps to reach it, and jumps over a shot it has seen coming.
+class Human : public Player {
+ public:
+  Human(int fighter, uint64_t seed) : fighter_(fighter), random_(seed) {}
+  InputFlags decide(const Match& now) override {
+    past_[size_t(frame_) % past_.size()] = now;
+    const Match& seen = past_[size_t(std::max(0, frame_ - seesLate)) % past_.size()];
+    ++frame_;
+    const Fighter& me = fighterOf(now, fighter_);
+    const Fighter& foe = fighterOf(seen, 1 - fighter_);
+    if (foe.health <= 0 || me.health <= 0) return {};
+    const int dx = foe.rect.x - me.rect.x, dy = foe.rect.y - me.rect.y;
+    const int toward = dx >= 0 ? 1 : -1;
+    const bool facesFoe = me.facingRight == (toward > 0);
+    int dir = 0;
+    if (std::abs(dx) > 40 || (dy < -fighterSize / 2 && std::abs(dx) > 8)) dir = toward;
+    else if (!facesFoe && std::abs(dx) > 8) dir = toward;
+    dir = safeDir(now, me, dir);
+    const bool stuck = walking_ && me.rect.x == lastX_;
+    InputFlags in = walk(dir);
+    // Over a shot it has seen coming at its height.
+    bool dodge = false;
+    for (const Bullet& b : seen.bulletGroup) {
+      const int ahead = b.facingRight ? me.rect.x - b.rect.x : b.rect.x - (me.rect.x + fighterSize);
+      if (ahead > 0 && ahead < 120 && b.rect.y + b.rect.h > me.rect.y && b.rect.y < me.rect.y + fighterSize) dodge = true;
+    }
+    in.jumping = dy < -fighterSize / 2 || stuck || dodge;
+    // Lined up as it judges it, a few pixels out either way, and a moment to pull the trigger.
+    if (levelWith(seen, dy + aimError_) && facesFoe) {
+      if (linedUpFor_++ == 0) fireAfter_ = random_.uniform(4, 10);
+      in.shooting = linedUpFor_ > fireAfter_;
+    } else {
+      linedUpFor_ = 0;
+      aimError_ = random_.uniform(-3, 3);
+    }
+    in.throwing = dy > fighterSize && std::abs(dx) < 3 * fighterSize && random_.percent(5);
+    walking_ = dir != 0;
+    lastX_ = me.rect.x;
+    return in;
+  }
+
+ private:
+  static constexpr int seesLate = 12;
+  int fighter_;
+  SeededRandom random_;
+  std::array<Match, seesLate + 1> past_;
+  int frame_ = 0;
+  int linedUpFor_ = 0, fireAfter_ = 0, aimError_ = 0;
+  bool walking_ = false;
+  int lastX_ = 0;
+};
+
 class Cpu : public Player {
  public:
   Cpu(int fighter, CpuStrength s, uint64_t seed) : cpu_(fighter, s, seed) {}
@@ -104,6 +331,12 @@ const Pairing pairings[] = {
     {Opponent::Easy, Opponent::Chaser, {-1, 50, -1, -1, "<= 50 %"}},
     {Opponent::Hard, Opponent::Easy, {80, -1, -1, -1, ">= 80 %"}},
     {Opponent::Hard, Opponent::Hard, {-1, -1, -1, 90, "a winner in >= 90 %"}},
+    {Opponent::Hard, Opponent::HugLeft, {75, -1, -1, -1, ">= 75 %"}},
+    {Opponent::Hard, Opponent::HugRight, {75, -1, -1, -1, ">= 75 %"}},
+    {Opponent::Hard, Opponent::Standoff, {75, -1, -1, -1, ">= 75 %"}},
+    {Opponent::Hard, Opponent::Camper, {75, -1, -1, -1, ">= 75 %"}},
+    {Opponent::Human, Opponent::Easy, {60, -1, -1, -1, ">= 60 %"}},
+    {Opponent::Hard, Opponent::Human, {70, -1, -1, -1, ">= 70 %"}},
 };
 constexpr int pairingCount = int(std::size(pairings));
 constexpr int stuckFrames = 5 * framesPerSecond;
@@ -211,7 +444,8 @@ RoundResult playRound(const Round& r, const std::shared_ptr<const Stage>& stage)
 }  // namespace
 
 std::optional<Opponent> parseOpponent(std::string_view name) {
-  for (Opponent o : {Opponent::Nothing, Opponent::Random, Opponent::Chaser, Opponent::Easy, Opponent::Hard})
+  for (Opponent o : {Opponent::Nothing, Opponent::Random, Opponent::Chaser, Opponent::HugLeft, Opponent::HugRight,
+                     Opponent::Standoff, Opponent::Camper, Opponent::Human, Opponent::Easy, Opponent::Hard})
     if (name == opponentName(o)) return o;
   return std::nullopt;
 }
@@ -221,6 +455,11 @@ const char* opponentName(Opponent o) {
     case Opponent::Nothing: return "nothing";
     case Opponent::Random: return "random";
     case Opponent::Chaser: return "chaser";
+    case Opponent::HugLeft: return "hugleft";
+    case Opponent::HugRight: return "hugright";
+    case Opponent::Standoff: return "standoff";
+    case Opponent::Camper: return "camper";
+    case Opponent::Human: return "human";
     case Opponent::Easy: return "easy";
     case Opponent::Hard: return "hard";
   }
@@ -232,6 +471,11 @@ std::unique_ptr<Player> makePlayer(Opponent who, int fighter, uint64_t seed) {
     case Opponent::Nothing: return std::make_unique<Nothing>();
     case Opponent::Random: return std::make_unique<RandomKeys>(seed);
     case Opponent::Chaser: return std::make_unique<Chaser>(fighter);
+    case Opponent::HugLeft: return std::make_unique<Hugger>(fighter, -1);
+    case Opponent::HugRight: return std::make_unique<Hugger>(fighter, 1);
+    case Opponent::Standoff: return std::make_unique<Standoff>(fighter);
+    case Opponent::Camper: return std::make_unique<Camper>(fighter);
+    case Opponent::Human: return std::make_unique<Human>(fighter, seed);
     case Opponent::Easy: return std::make_unique<Cpu>(fighter, CpuStrength::Easy, seed);
     case Opponent::Hard: return std::make_unique<Cpu>(fighter, CpuStrength::Hard, seed);
   }

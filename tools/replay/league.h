@@ -16,15 +16,25 @@ struct Assets;
 
 // Who plays a fighter besides a person.
 enum class Opponent {
-  Nothing,  // holds no key, ever
-  Random,   // holds a random set of keys, changed every 8 to 30 frames
-  Chaser,   // walks at the foe, jumps when the foe is higher or it is stuck, shoots when
-            // level and facing, bombs from above
-  Easy,     // the CPU player at either strength
+  Nothing,   // holds no key, ever
+  Random,    // holds a random set of keys, changed every 8 to 30 frames
+  Chaser,    // walks at the foe, jumps when the foe is higher or it is stuck, shoots when
+             // level and facing, bombs from above
+  HugLeft,   // stands 5 to 6 px left of the foe facing right, where a shot hits it at once
+             // and none comes back, and shoots every chance
+  HugRight,  // stands 7 to 8 px right of the foe facing left, the nearest a shot that way
+             // hits from, and shoots every chance
+  Standoff,  // keeps about 100 px from the foe, level with it, and shoots when lined up
+  Camper,    // climbs to the arena's highest ledge and stays there, shooting and bombing
+  Human,     // plays as a person would: sees the world 12 frames late, aims within 3 px and
+             // fires 4 to 10 frames after lining up, walks at the foe, jumps to reach it
+             // and jumps over the shots it has seen
+  Easy,      // the CPU player at either strength
   Hard,
 };
 
-// "nothing", "random", "chaser", "easy", "hard".
+// "nothing", "random", "chaser", "hugleft", "hugright", "standoff", "camper", "human",
+// "easy", "hard".
 std::optional<Opponent> parseOpponent(std::string_view name);
 const char* opponentName(Opponent o);
 
