@@ -1,7 +1,6 @@
 #include "sdl/fill.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cstring>
 #include <stdexcept>
@@ -60,7 +59,7 @@ struct Tables {
 // Plain loops over bytes that compilers turn into vector code on any processor: each byte
 // is (p * (256 - w) + q * w + 128) >> 8, which fits 16-bit lanes. Runs of a fixed length
 // let them do so without a scalar loop or alias checks to fall back on.
-constexpr size_t byteRun = 32;
+constexpr size_t byteRun = 64;
 
 // o = blend(a, b, w) over n bytes.
 void blendBytes(const uint8_t* __restrict a, const uint8_t* __restrict b, uint8_t* __restrict o, size_t n,
@@ -81,14 +80,13 @@ void edgeBytes(const uint8_t* __restrict lo, const uint8_t* __restrict w, uint8_
 }
 
 // to[i] = from[index[i]] for i in [0, n).
-// Two pixels a store where the byte order allows: half the stores, which bound this loop.
+// Four pixels a store: a quarter of the stores, which bound this loop.
 void gatherPixels(const uint32_t* __restrict from, const int32_t* __restrict index, uint32_t* __restrict to, int n) {
   int i = 0;
-  if constexpr (std::endian::native == std::endian::little)
-    for (; i + 2 <= n; i += 2) {
-      const uint64_t two = uint64_t(from[index[i]]) | uint64_t(from[index[i + 1]]) << 32;
-      std::memcpy(to + i, &two, 8);
-    }
+  for (; i + 4 <= n; i += 4) {
+    const uint32_t four[4] = {from[index[i]], from[index[i + 1]], from[index[i + 2]], from[index[i + 3]]};
+    std::memcpy(to + i, four, sizeof four);
+  }
   for (; i < n; ++i) to[i] = from[index[i]];
 }
 
