@@ -79,8 +79,7 @@ void edgeBytes(const uint8_t* __restrict lo, const uint8_t* __restrict w, uint8_
   for (; i < n; ++i) mid[i] = uint8_t((lo[i] * (256 - w[i]) + lo[i + 4] * w[i] + 128) >> 8);
 }
 
-// to[i] = from[index[i]] for i in [0, n).
-// Four pixels a store: a quarter of the stores, which bound this loop.
+// to[i] = from[index[i]] for i in [0, n), four pixels a store: the stores bound this loop.
 void gatherPixels(const uint32_t* __restrict from, const int32_t* __restrict index, uint32_t* __restrict to, int n) {
   int i = 0;
   for (; i + 4 <= n; i += 4) {
