@@ -4,6 +4,7 @@
 //   --seed N       the power-up draws' seed (?seed=N; the page picks one at random otherwise)
 //   --missing PATH that picture taken out of the package first (?missing=PATH), for tests
 //   --mute, --volume N  the sound as the page remembered it (localStorage)
+//   --fighter2 easy  the menu starts with the CPU on easy as fighter 2 (a phone is one player)
 #include <emscripten.h>
 
 #include <algorithm>
@@ -34,9 +35,10 @@ struct Game {
   ScreenSequence screens;
   FrameClock clock;
   int steps = 0;
-  Game(uint64_t seed, Assets assets, const SoundChoice& sound) : platform(seed), screens(run) {
+  Game(uint64_t seed, Assets assets, const SoundChoice& sound, Pilot second) : platform(seed), screens(run) {
     initRunState(run, platform, std::move(assets), Image::opaque(canvasW, canvasH));
     run.sound = sound;
+    run.selection.pilots[1] = second;
     // The CPU players' own draws follow the page's seed too, so ?seed=N plays out alike.
     run.cpuSeed = seed;
   }
@@ -47,6 +49,7 @@ uint64_t seed = 0;
 SoundChoice sound;
 // Made once, when the page starts; the page copies them into AudioBuffers once.
 std::unique_ptr<SoundBank> bank;
+Pilot secondPilot = Pilot::Person;
 
 // The same line the desktop game writes to standard error.
 void fail(const std::exception& e) {
@@ -58,7 +61,7 @@ void start() {
   try {
     // A restart goes on with the sound as the player left it.
     if (current) sound = current->run.sound;
-    current = std::make_unique<Game>(seed, loadAssets(), sound);
+    current = std::make_unique<Game>(seed, loadAssets(), sound, secondPilot);
   } catch (const std::exception& e) {
     fail(e);
   }
@@ -124,7 +127,9 @@ EMSCRIPTEN_KEEPALIVE void pc_restart() { start(); }
 // What tests read back: 0 the screen (0 title, 1 menu, 2 match, -1 none), 1 the selected
 // map, 2 and 3 the fighters' skins, 4 and 5 the fighters' x in a match, 6 the steps run,
 // 7 whether the match is paused, 8 how many power-up draws, 9 the match's result (0 none
-// yet, 1 fighter 1 won, 2 fighter 2 won, 3 a draw), 100 + i draw i.
+// yet, 1 fighter 1 won, 2 fighter 2 won, 3 a draw), 10 the bullets in flight, 11 who plays
+// fighter 2 (0 a person, 1 the CPU on easy, 2 on hard), 12 what fighter 1's keys hold for
+// the next step (1 left, 2 right, 4 jump, 8 shoot, 16 bomb), 100 + i draw i.
 EMSCRIPTEN_KEEPALIVE int pc_probe(int what) {
   if (!current) return -1;
   const MatchScreen* m = current->screens.match();
@@ -139,6 +144,13 @@ EMSCRIPTEN_KEEPALIVE int pc_probe(int what) {
     case 7: return m && m->paused;
     case 8: return int(current->platform.draws().size());
     case 9: return m ? int(m->match.result) : -1;
+    case 10: return m ? int(m->match.bulletGroup.size()) : -1;
+    case 11: return int(current->run.selection.pilots[1]);
+    case 12: {
+      if (!m) return -1;
+      const InputFlags f = m->controls.flags(0);
+      return f.left | f.right << 1 | f.jumping << 2 | f.shooting << 3 | f.throwing << 4;
+    }
     default: {
       const auto& draws = current->platform.draws();
       return what >= 100 && size_t(what - 100) < draws.size() ? draws[size_t(what - 100)] : -1;
@@ -159,6 +171,7 @@ int main(int argc, char** argv) {
     const std::string value = argv[++i];
     if (option == "--seed") seed = std::strtoull(value.c_str(), nullptr, 10);
     if (option == "--volume") sound.volume = std::clamp(std::atoi(value.c_str()), 0, volumeMax);
+    if (option == "--fighter2" && value == "easy") secondPilot = Pilot::CpuEasy;
     if (option == "--missing") {
       std::error_code ignored;
       std::filesystem::remove(std::filesystem::path(dataDir) / value, ignored);

@@ -171,6 +171,7 @@
     const key = keyOf(e);
     if (!key) return;
     if (gameKeys.has(key)) e.preventDefault();
+    if (down && !touch.keysUsed) { touch.keysUsed = true; showTouch(); }
     if (running && !e.repeat) Module._pc_key(key, down);
   }
   addEventListener('keydown', (e) => onKey(e, true));
@@ -201,6 +202,228 @@
   canvas.addEventListener('pointerleave', () => { if (running) Module._pc_pointer(false, 0, 0); });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 
+  // --- touch: the thumbs' controls over the picture's edges, and the turn-the-phone picture --
+  // A phone or a tablet shows them from the start; any other device once it is touched.
+  // The controls drive player 1 with player 1's own keys. One listener tests every touch's
+  // position against the buttons on each change, so a thumb that slides from one button to
+  // the next lets go of the first and holds the second, and several thumbs hold at once.
+  const coarse = matchMedia('(pointer: coarse)').matches;
+  if (coarse) Module.arguments.push('--fighter2', 'easy');  // a phone is one player
+  const touchKeys = { left: scancode(80), right: scancode(79), up: scancode(82), shoot: scancode(228), bomb: scancode(81) };
+  const padCanvas = document.getElementById('pad'), buttonsCanvas = document.getElementById('buttons');
+  const turn = document.getElementById('turn'), turnPicture = document.getElementById('turnPicture');
+  const insetsProbe = document.getElementById('insets');
+  // held: the key codes the thumbs hold now; pressed: the controls under them, as drawn.
+  const touch = { mode: coarse, keysUsed: false, shown: false, upright: false, held: new Set(), pressed: new Set(), drawn: '' };
+  page.touch = touch;
+
+  // The look, in art pixels of 4 CSS pixels (whole device pixels at any ratio): 14 x 14
+  // buttons, lit from the top left, that sink a pixel and light up while held.
+  const ink = '#181425', face = '#3a4466', light = '#5a6988', depth = '#262b44', mark = '#c0cbdc';
+  const heldFace = '#0099db', heldLight = '#2ce8f5', heldMark = '#ffffff', spark = '#feae34';
+  const icons = {
+    left: ['...#...', '..##...', '.######', '#######', '.######', '..##...', '...#...'],
+    up: ['...#...', '..###..', '.#####.', '#######', '..###..', '..###..', '..###..'],
+    jump: ['...#...', '..###..', '.##.##.', '##...##', '...#...', '..###..', '.##.##.', '##...##'],
+    shoot: ['.......', '.######', '#######', '###.#..', '##.....', '##.....'],
+    bomb: ['.....o.', '....#..', '..###..', '.#####.', '###.###', '##.####', '.#####.', '..###..'],
+  };
+  icons.right = icons.left.map((row) => [...row].reverse().join(''));
+  const unitOf = () => Math.max(1, Math.round(4 * (window.devicePixelRatio || 1)));
+
+  function paint(ctx, rows, x, y, unit, colour) {
+    rows.forEach((row, j) => [...row].forEach((c, i) => {
+      if (c === '.') return;
+      ctx.fillStyle = c === 'o' ? spark : colour;
+      ctx.fillRect(x + i * unit, y + j * unit, unit, unit);
+    }));
+  }
+  function drawButton(ctx, x, y, unit, icon, held) {
+    const n = 14, u = unit, sink = held ? u : 0;
+    const block = (i, j, w, h, colour) => { ctx.fillStyle = colour; ctx.fillRect(x + i * u, y + j * u, w * u, h * u); };
+    // The outline with its corners cut, the depth below the face unless pressed into it.
+    block(1, 0, n - 2, n, ink);
+    block(0, 1, n, n - 2, ink);
+    if (!held) block(1, n - 3, n - 2, 2, depth);
+    const top = held ? 2 : 1;
+    block(1, top, n - 2, n - 4, held ? heldFace : face);
+    block(1, top, n - 2, 1, held ? heldLight : light);
+    block(1, top, 1, n - 4, held ? heldLight : light);
+    const rows = icons[icon];
+    const iconX = x + Math.floor((n - rows[0].length) / 2) * u, iconY = y + Math.floor((n - 2 - rows.length) / 2) * u + u + sink;
+    paint(ctx, rows, iconX, iconY, u, held ? heldMark : mark);
+  }
+
+  // Where everything goes, in device pixels and in CSS pixels: the pad in the bottom left,
+  // the three buttons in the bottom right, each clear of the screen's safe-area insets.
+  function touchLayout() {
+    const ratio = window.devicePixelRatio || 1, unit = unitOf(), cell = 14 * unit, gap = 2 * unit;
+    const s = getComputedStyle(insetsProbe), inset = (side) => parseFloat(s[`padding${side}`]) || 0;
+    const margin = 12;
+    const snap = (css) => Math.round(css * ratio) / ratio;
+    const size = (cols, rows) => ({ w: cols * cell + (cols - 1) * gap, h: rows * cell + (rows - 1) * gap });
+    const pad = size(3, 2), buttons = size(2, 2);
+    const cssCell = cell / ratio, cssGap = gap / ratio;
+    const padBox = { x: snap(inset('Left') + margin), w: pad.w / ratio, h: pad.h / ratio };
+    padBox.y = snap(innerHeight - inset('Bottom') - margin - padBox.h);
+    const buttonsBox = { w: buttons.w / ratio, h: buttons.h / ratio };
+    buttonsBox.x = snap(innerWidth - inset('Right') - margin - buttonsBox.w);
+    buttonsBox.y = snap(innerHeight - inset('Bottom') - margin - buttonsBox.h);
+    const at = (box, col, row) => ({ x: box.x + col * (cssCell + cssGap), y: box.y + row * (cssCell + cssGap), w: cssCell, h: cssCell });
+    return {
+      ratio, unit, cell, gap, pad, buttons, padBox, buttonsBox, cssCell,
+      // Each control's rectangle in CSS pixels, and where it is drawn in its canvas.
+      padCells: { up: [1, 0], left: [0, 1], right: [2, 1] },
+      buttonCells: { bomb: [1, 0], shoot: [0, 1], jump: [1, 1] },
+      spots: {
+        up: at(padBox, 1, 0), left: at(padBox, 0, 1), right: at(padBox, 2, 1),
+        bomb: at(buttonsBox, 1, 0), shoot: at(buttonsBox, 0, 1), jump: at(buttonsBox, 1, 1),
+      },
+    };
+  }
+  let layout = touchLayout();
+  page.touchSpots = () => layout.spots;
+
+  // The controls a point holds: on the pad, the side it is past the middle on and up above
+  // the middle row (a thumb between up and a side holds both, as on a real pad); among the
+  // buttons, the nearest. Each group reaches half a button beyond its drawing.
+  function controlsAt(x, y) {
+    const reach = layout.cssCell / 2, within = (b) => x >= b.x - reach && x < b.x + b.w + reach && y >= b.y - reach && y < b.y + b.h + reach;
+    if (within(layout.padBox)) {
+      const mid = layout.spots.left, half = layout.cssCell / 2;
+      const cx = layout.padBox.x + layout.padBox.w / 2, cy = mid.y + half;
+      const out = [];
+      if (x < cx - half) out.push('left');
+      if (x >= cx + half) out.push('right');
+      if (y < cy - half) out.push('up');
+      return out;
+    }
+    if (within(layout.buttonsBox)) {
+      let best = null, bestDistance = Infinity;
+      for (const name of ['bomb', 'shoot', 'jump']) {
+        const r = layout.spots[name], d = Math.hypot(x - (r.x + r.w / 2), y - (r.y + r.h / 2));
+        if (d < bestDistance) { best = name; bestDistance = d; }
+      }
+      return [best];
+    }
+    return [];
+  }
+
+  function drawControls() {
+    const held = [...touch.pressed].sort().join();
+    const key = `${held}|${layout.unit}|${layout.padBox.x},${layout.padBox.y},${layout.buttonsBox.x},${layout.buttonsBox.y}`;
+    if (key === touch.drawn) return;
+    touch.drawn = key;
+    const place = (c, box, size) => {
+      if (c.width !== size.w || c.height !== size.h) { c.width = size.w; c.height = size.h; }
+      Object.assign(c.style, { left: `${box.x}px`, top: `${box.y}px`, width: `${box.w}px`, height: `${box.h}px` });
+      const ctx = c.getContext('2d');
+      ctx.clearRect(0, 0, c.width, c.height);
+      return ctx;
+    };
+    const isHeld = (name) => touch.pressed.has(name);
+    const step = layout.cell + layout.gap;
+    const padCtx = place(padCanvas, layout.padBox, layout.pad);
+    // The pad's hub, joining its three arms.
+    padCtx.fillStyle = ink;
+    padCtx.fillRect(step - layout.gap, step + 3 * layout.unit, layout.cell + 2 * layout.gap, layout.cell - 6 * layout.unit);
+    // (Loops by name: emscripten's minifier breaks destructuring in a for-of.)
+    for (const name in layout.padCells)
+      drawButton(padCtx, layout.padCells[name][0] * step, layout.padCells[name][1] * step, layout.unit, name, isHeld(name));
+    const buttonsCtx = place(buttonsCanvas, layout.buttonsBox, layout.buttons);
+    for (const name in layout.buttonCells)
+      drawButton(buttonsCtx, layout.buttonCells[name][0] * step, layout.buttonCells[name][1] * step, layout.unit, name, isHeld(name));
+  }
+
+  function hold(keys) {
+    if (!running) keys = new Set();
+    for (const k of touch.held) if (!keys.has(k)) Module._pc_key(k, false);
+    for (const k of keys) if (!touch.held.has(k)) Module._pc_key(k, true);
+    touch.held = keys;
+  }
+  function touched(list) {
+    const pressed = new Set();
+    if (touch.shown) for (const t of list) for (const name of controlsAt(t.clientX, t.clientY)) pressed.add(name);
+    touch.pressed = pressed;
+    hold(new Set([...pressed].map((name) => touchKeys[name === 'jump' ? 'up' : name])));
+    if (touch.shown) drawControls();
+  }
+  function onTouch(e) {
+    const starting = e.type === 'touchstart';
+    if (starting) {
+      touch.keysUsed = false;
+      if (!touch.mode) { touch.mode = true; showTouch(); }
+    }
+    // The page's buttons (full screen, play again) still take their taps.
+    if (!(e.target instanceof Element && e.target.closest('button'))) e.preventDefault();
+    if (starting) showTouch();
+    // A paused match has no P on a phone: a tap beside the controls plays on.
+    if (starting && running && touch.shown && Module._pc_probe(7) === 1
+        && [...e.changedTouches].every((t) => controlsAt(t.clientX, t.clientY).length === 0)) {
+      Module._pc_key(112, true);
+      Module._pc_key(112, false);
+    }
+    touched(e.touches);
+  }
+  for (const type of ['touchstart', 'touchmove', 'touchend', 'touchcancel'])
+    addEventListener(type, onTouch, { passive: false });
+  // No long-press menu anywhere on the page.
+  addEventListener('contextmenu', (e) => e.preventDefault());
+
+  function drawTurnPicture() {
+    // An upright phone, an arrow, the phone on its side: 34 x 16 art pixels.
+    const unit = unitOf(), ratio = window.devicePixelRatio || 1, w = 34, h = 16;
+    turnPicture.width = w * unit;
+    turnPicture.height = h * unit;
+    turnPicture.style.width = `${w * unit / ratio}px`;
+    turnPicture.style.height = `${h * unit / ratio}px`;
+    const ctx = turnPicture.getContext('2d');
+    const block = (x, y, bw, bh, colour) => { ctx.fillStyle = colour; ctx.fillRect(x * unit, y * unit, bw * unit, bh * unit); };
+    const phone = (x, y, pw, ph, upright) => {
+      block(x + 1, y, pw - 2, ph, '#8b9bb4');
+      block(x, y + 1, pw, ph - 2, '#8b9bb4');
+      block(x + 1, y + 1, pw - 2, ph - 2, '#3a4466');
+      if (upright) { block(x + 2, y + 2, pw - 4, ph - 5, '#124e89'); block(x + 2, y + 2, pw - 4, 1, '#0099db'); block(x + pw / 2 - 1, y + ph - 2, 2, 1, '#c0cbdc'); }
+      else { block(x + 2, y + 2, pw - 5, ph - 4, '#124e89'); block(x + 2, y + 2, pw - 5, 1, '#0099db'); block(x + pw - 2, y + ph / 2 - 1, 1, 2, '#c0cbdc'); }
+    };
+    phone(0, 1, 8, 14, true);
+    paint(ctx, icons.right, 12 * unit, 5 * unit, unit, spark);
+    phone(20, 4, 14, 8, false);
+  }
+
+  // What touch shows now: the controls in a match, the turn picture upright.
+  function showTouch(screenNow = running ? Module._pc_probe(0) : -1) {
+    const upright = touch.mode && innerHeight > innerWidth;
+    if (upright !== touch.upright) {
+      touch.upright = upright;
+      turn.hidden = !upright;
+      if (upright) drawTurnPicture();
+      // The match waits, paused, while the phone is upright; a tap plays on.
+      if (running) {
+        if (upright) Module._pc_focus(false);
+        else if (document.hasFocus()) Module._pc_focus(true);
+      }
+    }
+    const shown = touch.mode && !touch.keysUsed && !upright && screenNow === 2;
+    if (shown !== touch.shown) {
+      touch.shown = shown;
+      padCanvas.hidden = buttonsCanvas.hidden = !shown;
+      // The full-screen button would sit under the right thumb.
+      fullscreen.hidden = shown;
+      touch.drawn = '';
+      if (!shown) { touch.pressed = new Set(); hold(new Set()); }
+    }
+    if (shown) drawControls();
+  }
+  function relayout() {
+    layout = touchLayout();
+    touch.drawn = '';
+    if (touch.upright) drawTurnPicture();
+    showTouch();
+  }
+  addEventListener('resize', relayout);
+  addEventListener('orientationchange', relayout);
+
   // --- focus: held keys let go when the page loses it or is hidden -------------------------
   const focus = (focused) => { if (running) Module._pc_focus(focused); };
   addEventListener('blur', () => focus(false));
@@ -220,6 +443,7 @@
       now.add(pad.index);
       let buttons = 0;
       pad.buttons.forEach((b, i) => { if (b.pressed && i < 32) buttons |= 1 << i; });
+      if ((buttons || pad.axes.some((a) => Math.abs(a) > 0.5)) && !touch.keysUsed) { touch.keysUsed = true; showTouch(); }
       const trigger = (i) => travel(pad.buttons[i] ? pad.buttons[i].value : 0);
       Module._pc_pad(pad.index, buttons, travel(pad.axes[0]), travel(pad.axes[1]), trigger(6), trigger(7));
     }
@@ -248,7 +472,9 @@
     page.stats.frames++;
     page.stats.scriptMs += took;
     page.stats.maxScriptMs = Math.max(page.stats.maxScriptMs, took);
-    help.hidden = Module._pc_probe(0) !== 0;
+    const screenNow = Module._pc_probe(0);
+    help.hidden = screenNow !== 0;
+    showTouch(screenNow);
   }
   Module.postRun = [() => {
     running = true;

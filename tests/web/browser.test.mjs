@@ -50,13 +50,14 @@ after(async () => {
 });
 
 // A page at a window size, with the stand-in animation frames unless `realFrames`.
-async function open({ width = 1920, height = 1080, query = '?seed=7', realFrames = false, pads = false } = {}) {
+// `viewport` replaces the plain window of that size, for a phone's.
+async function open({ width = 1920, height = 1080, query = '?seed=7', realFrames = false, pads = false, viewport = null } = {}) {
   const page = await browser.newPage();
   // Generous bounds for every wait on the page: a loaded machine is slow, and each wait ends
   // as soon as what it waits for is there.
   page.setDefaultTimeout(120000);
   page.setDefaultNavigationTimeout(120000);
-  await page.setViewport({ width, height });
+  await page.setViewport(viewport || { width, height });
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.errors = errors;
@@ -373,4 +374,138 @@ test('the first key starts the sound, a shot is heard, and the speaker stops it 
   await third.evaluate(() => localStorage.clear());
   assert.deepEqual(page.errors, []);
   for (const p of [page, next, third]) await p.close();
+});
+
+// A landscape phone: touch only, its main pointer coarse, three device pixels a CSS pixel.
+const phone = (ratio = 3, width = 844, height = 390) =>
+  ({ width, height, deviceScaleFactor: ratio, isMobile: true, hasTouch: true, isLandscape: width > height });
+
+// Fingers on the glass through the DevTools protocol: `points` are every finger down now,
+// each { id, x, y } in page coordinates; none lifts them all.
+async function fingers(page, points) {
+  page.touchIds ??= new Set();
+  const cdp = page.cdp ??= await page.createCDPSession();
+  const fresh = points.some((p) => !page.touchIds.has(p.id));
+  const type = points.length === 0 ? 'touchEnd' : fresh ? 'touchStart' : 'touchMove';
+  await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map((p) => ({ x: p.x, y: p.y, id: p.id })) });
+  page.touchIds = new Set(points.map((p) => p.id));
+}
+async function tap(page, at) {
+  await fingers(page, [{ id: 1, ...at }]);
+  await fingers(page, []);
+  await frames(page);
+}
+// A control's centre in page coordinates.
+const controlSpot = async (page, name) => page.evaluate((name) => {
+  const r = window.pebbleclash.touchSpots()[name];
+  return { x: r.x + r.w / 2, y: r.y + r.h / 2 };
+}, name);
+// What fighter 1's keys hold after one more frame has read the input: 1 left, 2 right,
+// 4 jump, 8 shoot, 16 bomb.
+const held = async (page) => { await frames(page); return probe(page, 12); };
+
+test('a phone taps through to a match against easy, runs and shoots with two thumbs, and slides a thumb across the pad', async () => {
+  const page = await open({ viewport: phone() });
+  assert.equal(await page.evaluate(() => matchMedia('(pointer: coarse)').matches), true);
+  assert.equal(await probe(page, 11), 1, 'fighter 2 starts on easy');
+  assert.equal(await page.$eval('#pad', (e) => e.hidden), true, 'no controls on the title');
+  await tap(page, await pageSpot(page, { x: 0, y: 0, w: W, h: H }));
+  await frames(page);
+  assert.equal(await screen(page), 1);
+  // A tap on fighter 2's choice steps it as a click does, and back round to easy.
+  for (const expected of [2, 0, 1]) {
+    await tap(page, await pageSpot(page, { x: 5, y: 132 + 44 + 9 - 2 - 14, w: 32, h: 14 }));
+    assert.equal(await probe(page, 11), expected);
+  }
+  await tap(page, await pageSpot(page, { x: 377, y: 233, w: 100, h: 20 }));
+  await frames(page);
+  assert.equal(await screen(page), 2);
+  await frames(page, 60);  // both fighters land
+  assert.equal(await page.$eval('#pad', (e) => !e.hidden), true, 'the controls show in the match');
+
+  const x = await probe(page, 4);
+  const left = await controlSpot(page, 'left'), right = await controlSpot(page, 'right');
+  const shoot = await controlSpot(page, 'shoot'), jump = await controlSpot(page, 'jump');
+  await fingers(page, [{ id: 1, ...left }]);
+  await fingers(page, [{ id: 1, ...left }, { id: 2, ...shoot }]);
+  assert.equal(await held(page), 1 | 8, 'held in the very next step');
+  let shots = 0;
+  for (let i = 0; i < 20; i++) {
+    await frames(page);
+    shots = Math.max(shots, await probe(page, 10));
+  }
+  assert.ok(await probe(page, 4) < x, `fighter 1 went from ${x} to ${await probe(page, 4)}`);
+  assert.ok(shots > 0, 'a shot flew');
+
+  // The left thumb slides to the right arrow, the right one from shoot to jump.
+  await fingers(page, [{ id: 1, x: (left.x + right.x) / 2, y: left.y }, { id: 2, ...shoot }]);
+  assert.equal(await held(page), 8, 'the pad\'s middle holds no side');
+  await fingers(page, [{ id: 1, ...right }, { id: 2, ...jump }]);
+  assert.equal(await held(page), 2 | 4);
+  const turned = await probe(page, 4);
+  await frames(page, 20);
+  assert.ok(await probe(page, 4) > turned, 'running right');
+
+  await fingers(page, []);
+  assert.equal(await held(page), 0, 'every finger lifted, nothing held');
+  // The pad's corner holds up and its side at once, as a real pad does.
+  const up = await controlSpot(page, 'up');
+  await fingers(page, [{ id: 3, x: left.x, y: up.y }]);
+  assert.equal(await held(page), 1 | 4);
+  await fingers(page, []);
+  assert.equal(await held(page), 0);
+
+  // A key hides the controls, letting go of what they held; the next touch brings them back.
+  await fingers(page, [{ id: 4, ...left }]);
+  await page.keyboard.press('KeyP');
+  await page.keyboard.press('KeyP');
+  await frames(page);
+  assert.equal(await page.$eval('#pad', (e) => e.hidden), true);
+  assert.equal(await held(page), 0);
+  await fingers(page, []);
+  await tap(page, { x: 422, y: 100 });
+  assert.equal(await page.$eval('#pad', (e) => !e.hidden), true);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('upright, a phone asks to be turned, pauses, and plays on when turned and tapped; the page never scrolls or zooms', async () => {
+  const page = await open({ viewport: phone() });
+  const page_ = await page.evaluate(() => {
+    const s = getComputedStyle(document.body);
+    return { touchAction: s.touchAction, select: s.userSelect || s.webkitUserSelect, overscroll: s.overscrollBehaviorY,
+             viewport: document.querySelector('meta[name=viewport]').content };
+  });
+  assert.equal(page_.touchAction, 'none');
+  assert.equal(page_.select, 'none');
+  assert.equal(page_.overscroll, 'none');
+  assert.match(page_.viewport, /user-scalable=no/);
+  assert.equal(await page.evaluate(() => {
+    const e = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
+    document.getElementById('canvas').dispatchEvent(e);
+    return e.defaultPrevented;
+  }), true, 'no long-press menu');
+  await tap(page, await pageSpot(page, { x: 0, y: 0, w: W, h: H }));
+  await tap(page, await pageSpot(page, { x: 377, y: 233, w: 100, h: 20 }));
+  await frames(page, 2);
+  assert.equal(await screen(page), 2);
+  assert.equal(await page.$eval('#turn', (e) => e.hidden), true);
+
+  await page.setViewport(phone(3, 390, 844));
+  await frames(page, 2);
+  assert.equal(await page.$eval('#turn', (e) => !e.hidden), true, 'the turn picture shows');
+  assert.equal(await page.$eval('#pad', (e) => e.hidden), true);
+  assert.equal(await probe(page, 7), 1, 'paused while upright');
+  const turnPicture = await page.$eval('#turnPicture', (c) => c.width * c.height > 0);
+  assert.ok(turnPicture);
+
+  await page.setViewport(phone());
+  await frames(page, 2);
+  assert.equal(await page.$eval('#turn', (e) => e.hidden), true);
+  await tap(page, { x: 422, y: 100 });
+  await frames(page);
+  assert.equal(await probe(page, 7), 0, 'a tap plays on');
+  assert.deepEqual(await page.evaluate(() => [scrollX, scrollY, visualViewport.scale]), [0, 0, 1]);
+  assert.deepEqual(page.errors, []);
+  await page.close();
 });
