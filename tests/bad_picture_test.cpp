@@ -174,7 +174,7 @@ struct Xvfb {
       const int null = open("/dev/null", O_WRONLY);
       dup2(null, 1);
       dup2(null, 2);
-      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1920x1024x24", "-nolisten", "tcp", nullptr);
+      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-noreset", "-screen", "0", "1920x1024x24", "-nolisten", "tcp", nullptr);
       _exit(127);
     }
     close(fds[1]);

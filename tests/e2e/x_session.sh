@@ -34,9 +34,11 @@ fail() {
 }
 
 # start_xvfb WIDTHxHEIGHT: an X server on a display it picks itself (it writes the number
-# once it accepts clients); exports DISPLAY.
+# once it accepts clients); exports DISPLAY. -noreset: an X server resets when its last
+# client leaves, and a game started again right after the first one closed could knock
+# while it did.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   local pid=$! deadline=$((SECONDS + patience))
   pids+=("$pid")
   while [ ! -s "$work/display" ] && [ "$SECONDS" -lt "$deadline" ]; do
