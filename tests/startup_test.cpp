@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/files.h"
+
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -27,8 +29,8 @@ TEST(Startup, AssetTableOrder) {
 TEST(Startup, MissingPictureStopsBeforeTheWindowWithStatusOne) {
   for (const std::string missing : {"ui/selectorShort.png", "characters/characterDefault.png", "powerups/powerupHealth.png",
                                     "ui/pad.png", "ui/padWaiting.png", "ui/quitQuestion.png"}) {
-    const fs::path dir = fs::path(testing::TempDir()) / "missing-asset";
-    fs::remove_all(dir);
+    // A folder of this run's own: two test runs side by side must not share one.
+    const fs::path dir = freshDir("missing-asset") / "assets";
     fs::copy(PEBBLECLASH_ASSETS, dir, fs::copy_options::recursive);
     fs::remove(dir / missing);
     const fs::path err = dir / "stderr.txt";
@@ -43,5 +45,6 @@ TEST(Startup, MissingPictureStopsBeforeTheWindowWithStatusOne) {
     const std::string message = text.str();
     EXPECT_NE(message.find(missing), std::string::npos) << message;
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    fs::remove_all(dir.parent_path());
   }
 }
