@@ -367,6 +367,18 @@
   }
   for (const type of ['touchstart', 'touchmove', 'touchend', 'touchcancel'])
     addEventListener(type, onTouch, { passive: false });
+  // The first lifted finger (touchend counts as a gesture where touchstart may not) asks
+  // once for full screen and, where the browser allows, to stay landscape; a browser
+  // without element full screen plays in the window.
+  let askedFullscreen = false;
+  addEventListener('touchend', (e) => {
+    if (askedFullscreen || !running || document.fullscreenElement || !document.fullscreenEnabled) return;
+    if (e.target instanceof Element && e.target.closest('button')) return;
+    askedFullscreen = true;
+    document.documentElement.requestFullscreen({ navigationUI: 'hide' })
+      .then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock('landscape'))
+      .catch(() => {});
+  });
   // No long-press menu anywhere on the page.
   addEventListener('contextmenu', (e) => e.preventDefault());
 
@@ -405,11 +417,12 @@
       }
     }
     const shown = touch.mode && !touch.keysUsed && !upright && screenNow === 2;
+    // Past the title the full-screen button would sit under a thumb or on the menu's Start;
+    // the first tap has asked for full screen already.
+    fullscreen.hidden = touch.mode && screenNow > 0;
     if (shown !== touch.shown) {
       touch.shown = shown;
       padCanvas.hidden = buttonsCanvas.hidden = !shown;
-      // The full-screen button would sit under the right thumb.
-      fullscreen.hidden = shown;
       touch.drawn = '';
       if (!shown) { touch.pressed = new Set(); hold(new Set()); }
     }

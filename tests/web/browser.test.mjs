@@ -412,6 +412,7 @@ test('a phone taps through to a match against easy, runs and shoots with two thu
   await tap(page, await pageSpot(page, { x: 0, y: 0, w: W, h: H }));
   await frames(page);
   assert.equal(await screen(page), 1);
+  await page.waitForFunction(() => document.fullscreenElement !== null, { polling: 20 });  // asked at the first tap
   // A tap on fighter 2's choice steps it as a click does, and back round to easy.
   for (const expected of [2, 0, 1]) {
     await tap(page, await pageSpot(page, { x: 5, y: 132 + 44 + 9 - 2 - 14, w: 32, h: 14 }));
