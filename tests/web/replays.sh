@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# The replay tool built for the browser's toolchain, run by node with the desktop tool's own
-# command lines: every committed case gives its trace byte for byte, a script piped in and
-# snapshots saved elsewhere come out as the desktop's do, and bad input ends the same way,
-# status and message alike.
-#   replays.sh WEB_REPLAY_JS DESKTOP_REPLAY SOURCE_DIR
+# The replay tool built for another target, run with the desktop tool's own command lines:
+# every committed case gives its trace byte for byte, seeded CPU players play the desktop's
+# matches move for move, a script piped in and snapshots saved elsewhere come out as the
+# desktop's do, and bad input ends the same way, status and message alike. The tool is the
+# browser's build for node (a .js) or a program that runs another processor's build
+# (scripts/arm64-replays makes one for arm64 under qemu).
+#   replays.sh TOOL DESKTOP_REPLAY SOURCE_DIR
 set -uo pipefail
-web=(node "$(realpath "$1")")
+case "$1" in
+  *.js) tool=(node "$(realpath "$1")") ;;
+  *) tool=("$(realpath "$1")") ;;
+esac
 desktop="$(realpath "$2")"
 source="$(realpath "$3")"
 replays="$source/tests/replays"
@@ -19,7 +24,7 @@ cd "$source/assets"
 while read -r name args; do
   script="${args##* }"
   # shellcheck disable=SC2086
-  if "${web[@]}" --actors ${args% *} "$replays/$script" >"$tmp/$name.trace" 2>"$tmp/$name.err" &&
+  if "${tool[@]}" --actors ${args% *} "$replays/$script" >"$tmp/$name.trace" 2>"$tmp/$name.err" &&
      cmp -s "$tmp/$name.trace" "$replays/$name.trace"; then
     pass
   else
@@ -34,22 +39,22 @@ same_run() {  # LABEL ARGS... (an argument "@" stands for the output folder's pr
   local label="$1"
   shift
   local a=() b=()
-  for x in "$@"; do a+=("${x//@/$tmp/web-}"); b+=("${x//@/$tmp/desktop-}"); done
+  for x in "$@"; do a+=("${x//@/$tmp/tool-}"); b+=("${x//@/$tmp/desktop-}"); done
   # Through a pipe, written slowly: node reads standard input as it comes.
-  (sleep 0.2; cat "$replays/duel.replay") | "${web[@]}" "${a[@]}" >"$tmp/web.out" 2>"$tmp/web.err"
-  local web_status=${PIPESTATUS[1]}
+  (sleep 0.2; cat "$replays/duel.replay") | "${tool[@]}" "${a[@]}" >"$tmp/tool.out" 2>"$tmp/tool.err"
+  local tool_status=${PIPESTATUS[1]}
   "$desktop" "${b[@]}" <"$replays/duel.replay" >"$tmp/desktop.out" 2>"$tmp/desktop.err"
   local desktop_status=$?
-  if [ "$web_status" != "$desktop_status" ] || ! cmp -s "$tmp/web.out" "$tmp/desktop.out" ||
-     ! cmp -s "$tmp/web.err" "$tmp/desktop.err"; then
-    fail "$label: status $web_status against $desktop_status; $(head -c 300 "$tmp/web.err")"
+  if [ "$tool_status" != "$desktop_status" ] || ! cmp -s "$tmp/tool.out" "$tmp/desktop.out" ||
+     ! cmp -s "$tmp/tool.err" "$tmp/desktop.err"; then
+    fail "$label: status $tool_status against $desktop_status; $(head -c 300 "$tmp/tool.err")"
     return
   fi
-  for f in "$tmp"/web-*; do
+  for f in "$tmp"/tool-*; do
     [ -e "$f" ] || continue
-    cmp -s "$f" "${f/web-/desktop-}" || { fail "$label: $(basename "$f") differs"; return; }
+    cmp -s "$f" "${f/tool-/desktop-}" || { fail "$label: $(basename "$f") differs"; return; }
   done
-  rm -f "$tmp"/web-* "$tmp"/desktop-*
+  rm -f "$tmp"/tool-* "$tmp"/desktop-*
   pass
 }
 same_run "piped script, --assets" --assets "$source/assets" --map 3 --frames 200 --draws 3 -
@@ -62,6 +67,14 @@ same_run "sound" --assets "$source/assets" --map 3 --frames 300 --sound-events -
 same_run "sound, muted" --assets "$source/assets" --map 3 --frames 60 --mute --wav @silence.wav -
 same_run "title snapshot" --assets "$source/assets" --screen title --snapshot 1=@title.png
 same_run "menu snapshot" --assets "$source/assets" --screen menu --map 3 --skins 5,9 --snapshot 1=@menu.png
+# The CPU players weigh their plans in doubles, where a processor's rounding shows first: on
+# every map a hard one against an easy or a hard one, each seeded, plays the desktop's match
+# frame for frame.
+strengths=(easy hard)
+for map in 0 1 2 3 4 5 6 7; do
+  same_run "CPU players on map $map" --assets "$source/assets" --map "$map" --frames 1800 \
+    --cpu 1:hard --cpu "2:${strengths[map % 2]}" --seed "$((map + 11))" --actors -
+done
 
 # Bad input: status 2 and the desktop's line, whatever is wrong.
 bad_cases=(
@@ -79,16 +92,16 @@ bad_cases=(
 )
 for args in "${bad_cases[@]}"; do
   # shellcheck disable=SC2086
-  "${web[@]}" $args </dev/null >"$tmp/web.out" 2>"$tmp/web.err"
-  web_status=$?
+  "${tool[@]}" $args </dev/null >"$tmp/tool.out" 2>"$tmp/tool.err"
+  tool_status=$?
   # shellcheck disable=SC2086
   "$desktop" $args </dev/null >"$tmp/desktop.out" 2>"$tmp/desktop.err"
   desktop_status=$?
-  if [ "$web_status" = 2 ] && [ "$desktop_status" = 2 ] && cmp -s "$tmp/web.err" "$tmp/desktop.err" &&
-     [ ! -s "$tmp/web.out" ]; then
+  if [ "$tool_status" = 2 ] && [ "$desktop_status" = 2 ] && cmp -s "$tmp/tool.err" "$tmp/desktop.err" &&
+     [ ! -s "$tmp/tool.out" ]; then
     pass
   else
-    fail "bad input \"$args\": status $web_status (desktop $desktop_status): $(head -1 "$tmp/web.err")"
+    fail "bad input \"$args\": status $tool_status (desktop $desktop_status): $(head -1 "$tmp/tool.err")"
   fi
 done
 
