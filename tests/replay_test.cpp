@@ -201,6 +201,10 @@ TEST(Replay, BadScriptsAndLiveLinesAreQuotedSafely) {
       {"a long line", "-", "1 down up " + std::string(200, 'z') + "\n",
        "pebbleclash-replay: standard input:1: expected \"FRAME down|up KEY\", got \"1 down up " +
            std::string(70, 'z') + "\u2026\"\n"},
+      {"a line that never ends", "-", "1 down up " + std::string(100000, 'z'),
+       "pebbleclash-replay: standard input:1: a line longer than 4096 bytes\n"},
+      {"live input that never ends", "--live 1 --map 1", "L\n" + std::string(100000, 'L'),
+       "pebbleclash-replay: standard input, after frame 2: a line longer than 256 bytes\n"},
       {"live input", "--live 1 --map 1", "L\n\x1b]0;owned\x07\n",
        "pebbleclash-replay: standard input, after frame 2: \"\\x1b]0;owned\\x07\" is not a fighter's flags (letters "
        "from LRJSB, or - for none)\n"},

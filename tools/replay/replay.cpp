@@ -380,13 +380,35 @@ ReplayOptions parseArguments(const std::vector<std::string>& args) {
   return o;
 }
 
+namespace {
+
+// Lines from another program or a file: read up to a bound, so a stream that never sends a
+// newline cannot make the tool hold all of it.
+enum class LineRead { Line, End, TooLong };
+LineRead boundedLine(std::istream& in, std::string& line, size_t longest) {
+  line.clear();
+  for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+    if (c == '\n') return LineRead::Line;
+    if (line.size() == longest) return LineRead::TooLong;
+    line.push_back(char(c));
+  }
+  return line.empty() ? LineRead::End : LineRead::Line;
+}
+
+constexpr size_t longestScriptLine = 4096, longestLiveLine = 256;
+
+}  // namespace
+
 std::vector<ScriptEvent> parseScript(std::istream& in, const std::string& source) {
   std::vector<ScriptEvent> events;
   std::string line;
   int lineNumber = 0;
   int lastFrame = 1;
-  while (std::getline(in, line)) {
+  for (LineRead r; (r = boundedLine(in, line, longestScriptLine)) != LineRead::End;) {
     ++lineNumber;
+    if (r == LineRead::TooLong)
+      throw UsageError(source + ":" + std::to_string(lineNumber) + ": a line longer than " +
+                       std::to_string(longestScriptLine) + " bytes");
     if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
     std::istringstream words(line);
     std::string frame, direction, key, extra;
@@ -511,7 +533,11 @@ void runReplay(const ReplayOptions& options, const std::vector<ScriptEvent>& scr
 bool readLiveLine(std::istream& in, int frame, const std::vector<int>& live, std::vector<InputFlags>& held,
                   std::vector<Event>& events) {
   std::string line;
-  if (!std::getline(in, line)) return false;
+  const LineRead r = boundedLine(in, line, longestLiveLine);
+  if (r == LineRead::End) return false;
+  if (r == LineRead::TooLong)
+    throw UsageError("standard input, after frame " + std::to_string(frame) + ": a line longer than " +
+                     std::to_string(longestLiveLine) + " bytes");
   const std::optional<std::vector<InputFlags>> flags = parseLiveFlags(line, live.size());
   if (!flags)
     throw UsageError("standard input, after frame " + std::to_string(frame) + ": " + quotedText(line) + " is not " +
