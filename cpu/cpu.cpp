@@ -323,6 +323,10 @@ void CpuPlayer::observe(const Match& match) {
   // A shot is seen leaving its pistol (its pistol cooling down again).
   if (seenFoe_ && foe.pistolCooldown > foeLastCooldown_) lastFoeShot_ = frame_;
   foeLastCooldown_ = foe.pistolCooldown;
+  // The same in the world as it was seen before the guess carried it forward: the guess never
+  // fires, so there a foe that fires as often as its pistol lets it looks forever cool.
+  if (seenFoe_ && seenFoeCooldown_ > foeLastSeenCooldown_) foeFired_ = frame_;
+  foeLastSeenCooldown_ = seenFoeCooldown_;
   seenFoe_ = true;
   const Fighter& me = fighterOf(match, fighter_);
   if (me.rect.x == lastX_ && me.rect.y == lastY_) {
@@ -791,6 +795,7 @@ const Match& CpuPlayer::perceive(const Match& now) {
   }
   const int back = std::min(seesLate_, frame_ - 1);
   view_ = past_[size_t(frame_ - back) % n];
+  seenFoeCooldown_ = fighterOf(view_, 1 - fighter_).pistolCooldown;
   // Carried forward to now by its own guess: its own keys as it held them, the foe walking
   // on as it was last seen to and never firing, since no shot it has not seen can be known.
   int foeWay = 0;
@@ -825,7 +830,9 @@ InputFlags CpuPlayer::think(const Match& now, const Match& match) {
   // the foe can be hurt from when it reaches a new spot, choosing a plan, and asking whether
   // a bomb now would pay.
   bool busy = false;
-  if (--untilReplan_ <= 0) {
+  if (frame_ >= shiftEnds_ && shiftAtPointBlank(match)) {
+    busy = true;
+  } else if (--untilReplan_ <= 0) {
     const Landing foeAt = landingOf(*nav_, foe);
     if (foeAt.node >= 0 && !spots_.count(foeAt.node) && untilReplan_ == 0) {
       spotsAt(match, foeAt.node);
@@ -854,6 +861,65 @@ InputFlags CpuPlayer::think(const Match& now, const Match& match) {
   if (match.frames <= (strength_ == CpuStrength::Hard ? holdsFireHard : holdsFireEasy))
     flags.shooting = flags.throwing = false;
   return flags;
+}
+
+bool CpuPlayer::shiftAtPointBlank(const Match& match) {
+  constexpr int pointBlank = 24, longest = 9, settle = 40;
+  if (frame_ < shiftEnds_ + settle) return false;
+  const Fighter& me = fighterOf(match, fighter_);
+  const Fighter& foe = fighterOf(match, 1 - fighter_);
+  const int bh = bulletHeight(match);
+  // A foe on the move will not be where the walk assumes it stands; and a fighter that has
+  // just turned round turns no more, or two of them dance on the spot.
+  if (!alive(foe) || me.momentumY != groundMomentum || foeDir_ != 0 || frame_ - turnedAt_ < 20) return false;
+  if (std::abs(foe.rect.x - me.rect.x) >= pointBlank || !linedUp(foe, me, bh) || !linedUp(me, foe, bh)) return false;
+  // 2: it hits the foe and the foe cannot hit it; 1: a fair trade, or neither; 0: only the
+  // foe hits. The foe taken to stand where it is seen, facing as it does.
+  auto standing = [&](int x, bool facingRight) {
+    Fighter at = me;
+    at.rect.x = x;
+    at.facingRight = facingRight;
+    const bool mine = facing(at, foe), theirs = facing(foe, at);
+    return mine && !theirs ? 2 : theirs && !mine ? 0 : 1;
+  };
+  // Only a foe that shoots makes a spot a trap: one that never has is walked up to as ever.
+  constexpr int forgetAfter = 5 * framesPerSecond;
+  const int now = standing(me.rect.x, me.facingRight);
+  if (now != 0 || frame_ - foeFired_ >= forgetAfter) return false;
+  // Walks one way for k frames and then, maybe, a frame back to turn round: the quickest
+  // that ends in the best standing, and never one that walks off a ledge.
+  Plan best;
+  int bestStanding = now, bestFrames = 0;
+  for (int k = 1; k <= longest; ++k)
+    for (int way : {-1, 1})
+      for (bool back : {false, true}) {
+        const int x = me.rect.x + way * me.speed * k - (back ? way * me.speed : 0);
+        if (x < 0 || x > canvasW - fighterSize) continue;
+        const int st = standing(x, back ? way < 0 : way > 0);
+        if (st <= bestStanding) continue;
+        Plan p;
+        p.count = 0;
+        p.legs[size_t(p.count++)] = {way, false, k};
+        if (back) p.legs[size_t(p.count++)] = {-way, false, 1};
+        p.legs[size_t(p.count++)] = {0, false, 1 << 20};
+        Ghost g{me.rect, me.momentumY, me.facingRight, false, me.speed};
+        bool fell = false;
+        for (int t = 0; t < k + 40 && !fell; ++t) {
+          g.step(p.at(t), nav_->index, nav_->gravity);
+          fell = g.fellOut;
+        }
+        if (fell || g.rect.y != me.rect.y || g.rect.x != x) continue;  // off its floor, or walled
+        best = p;
+        bestStanding = st;
+        bestFrames = k + int(back);
+      }
+  if (bestStanding == now) return false;
+  plan_ = best;
+  planFrame_ = 0;
+  follow_ = {};
+  untilReplan_ = bestFrames + 1;
+  shiftEnds_ = frame_ + bestFrames;
+  return true;
 }
 
 InputFlags CpuPlayer::celebrate(const Fighter& me) {

@@ -121,6 +121,11 @@ class CpuPlayer {
   const Match& perceive(const Match& now);
   // Its keys, from what it sees; the match as it is serves only for the arena and the result.
   InputFlags think(const Match& now, const Match& seen);
+  // Point blank, where the bullets' start offsets decide who can hit whom: out of a spot
+  // where the foe hits it and it cannot hit back, by the quickest short walk on its own
+  // floor, into the spot where it hits and the foe cannot wherever there is one. True when it
+  // set such a walk out as its plan.
+  bool shiftAtPointBlank(const Match& seen);
   // Its keys once it has won.
   InputFlags celebrate(const Fighter& me);
 
@@ -153,11 +158,14 @@ class CpuPlayer {
   int turnedAt_ = -1000;                     // when it last turned round
   int untilReplan_ = 0;
   int frame_ = 0;
+  int shiftEnds_ = -1000;  // the frame its last point-blank walk ends in
 
   // What it has seen of the foe, to guess what it holds.
   int foeLastX_ = 0, foeDir_ = 0;
   double foeApproach_ = 0.5;
   int foeLastCooldown_ = 0, lastFoeShot_ = 0;
+  // The foe's pistol as it was seen, before the guess carried it on, and its last shot seen so.
+  int seenFoeCooldown_ = 0, foeLastSeenCooldown_ = 0, foeFired_ = -1000;
   bool seenFoe_ = false;
   // Its own stillness, to get going again after standing a while.
   int lastX_ = 0, lastY_ = 0, stillFor_ = 0;

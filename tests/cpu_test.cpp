@@ -317,3 +317,76 @@ TEST(Cpu, ReactsNoSoonerThanAPersonWould) {
     }
   }
 }
+
+// The bullets' start offsets make a trap at point blank: a foe standing 5 or 6 px to the left,
+// facing right, hits in the very frame it fires, and nothing fired leftward from there
+// reaches it; 7 or 8 px to the right, facing left, it hits a fighter with its back turned.
+// A person who sets that up and stands there firing is out of it within the CPU's delay and
+// a few frames: it walks out, on its own floor, and never off it.
+TEST(Cpu, GetsOutOfAHugFromEitherSideWithinItsDelay) {
+  // At point blank (within 12 px), level: what a shot fired now hits. Further off, a fighter
+  // with its back to the foe is no trap: it turns round.
+  auto hits = [](const Fighter& shooter, const Fighter& target) {
+    const int dx = target.rect.x - shooter.rect.x;
+    return target.rect.y == shooter.rect.y && std::abs(dx) <= 12 && (shooter.facingRight ? dx >= 5 : dx <= -7);
+  };
+  struct Hug {
+    const char* side;
+    int offset;  // the foe's x less the CPU's
+    bool foeFacesRight;
+  };
+  struct Strength {
+    CpuStrength strength;
+    int seesLate;  // the most delay it has
+  };
+  for (const Strength s : {Strength{CpuStrength::Hard, 12}, Strength{CpuStrength::Easy, 24}}) {
+    for (int map = 0; map < int(catalogue().size()); ++map) {
+      Catalogued cat;
+      CountedDraws draws(4);
+      const Match start = cat.match(map, draws);
+      CpuPlayer studied(1, s.strength, 8);
+      for (int f = 0; f < 120; ++f) studied.decide(start);  // it learns the arena first
+      const std::shared_ptr<const NavGraph> nav = knownNavGraph(start.stage->solids, start.stage->gravity);
+      ASSERT_TRUE(nav);
+      for (const Hug hug : {Hug{"left", -6, true}, Hug{"right", 7, false}}) {
+        int tried = 0;
+        for (const NavNode& n : nav->nodes) {
+          if (tried == 3) break;
+          if (n.x < 40 || n.x > canvasW - fighterSize - 40) continue;
+          Match m = start;
+          m.frames = 300;  // well past the fair start
+          m.player2.rect.x = n.x;
+          m.player2.rect.y = n.y;
+          m.player2.facingRight = false;
+          m.player1.rect.x = n.x + hug.offset;
+          m.player1.rect.y = n.y;
+          m.player1.facingRight = hug.foeFacesRight;
+          const InputFlags fires{false, false, false, true, false};
+          // Both stand there, on one floor.
+          m.player1.momentumY = m.player2.momentumY = groundMomentum;
+          Match probe = m;
+          step(probe, {}, {}, draws);
+          step(probe, {}, {}, draws);
+          if (probe.player1.rect.y != n.y || probe.player2.rect.y != n.y || probe.player1.momentumY != groundMomentum ||
+              probe.player2.momentumY != groundMomentum)
+            continue;
+          ++tried;
+          CpuPlayer cpu = studied;
+          InputFlags flags;
+          int left = -1;
+          for (int f = 1; f <= 90 && m.player2.health > 0; ++f) {
+            step(m, fires, flags, draws);
+            flags = cpu.decide(m);
+            if (left < 0 && !(hits(m.player1, m.player2) && !hits(m.player2, m.player1))) left = f;
+          }
+          const std::string where = std::string(cpuStrengthName(s.strength)) + " hugged from the " + hug.side + " at x " +
+                                    std::to_string(n.x) + " on " + catalogue()[size_t(map)].name;
+          EXPECT_GE(left, 1) << where << ": never left";
+          EXPECT_LE(left, s.seesLate + 8) << where;
+          EXPECT_LE(m.player2.rect.y, canvasH) << where << ": fell out";
+        }
+        EXPECT_GT(tried, 0) << "no floor for the hug on " << catalogue()[size_t(map)].name;
+      }
+    }
+  }
+}
