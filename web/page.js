@@ -211,10 +211,11 @@
   if (coarse) Module.arguments.push('--fighter2', 'easy');  // a phone is one player
   const touchKeys = { left: scancode(80), right: scancode(79), up: scancode(82), shoot: scancode(228), bomb: scancode(81) };
   const padCanvas = document.getElementById('pad'), buttonsCanvas = document.getElementById('buttons');
+  const tapsCanvas = document.getElementById('taps');
   const turn = document.getElementById('turn'), turnPicture = document.getElementById('turnPicture');
   const insetsProbe = document.getElementById('insets');
   // held: the key codes the thumbs hold now; pressed: the controls under them, as drawn.
-  const touch = { mode: coarse, keysUsed: false, shown: false, upright: false, held: new Set(), pressed: new Set(), drawn: '' };
+  const touch = { mode: coarse, keysUsed: false, shown: false, upright: false, held: new Set(), pressed: new Set(), taps: [], paused: false, drawn: '' };
   page.touch = touch;
 
   // The look, in art pixels of 4 CSS pixels (whole device pixels at any ratio): 14 x 14
@@ -226,6 +227,10 @@
     up: ['...#...', '..###..', '.#####.', '#######', '..###..', '..###..', '..###..'],
     jump: ['...#...', '..###..', '.##.##.', '##...##', '...#...', '..###..', '.##.##.', '##...##'],
     shoot: ['.......', '.######', '#######', '###.#..', '##.....', '##.....'],
+    pause: ['##.##', '##.##', '##.##', '##.##', '##.##', '##.##', '##.##'],
+    play: ['#....', '##...', '###..', '####.', '###..', '##...', '#....'],
+    menu: ['#######', '.......', '#######', '.......', '#######'],
+    rematch: ['..###..', '.#...#.', '#.....#', '#...###', '#....#.', '.#.....', '..###..'],
     bomb: ['.....o.', '....#..', '..###..', '.#####.', '###.###', '##.####', '.#####.', '..###..'],
   };
   icons.right = icons.left.map((row) => [...row].reverse().join(''));
@@ -262,22 +267,25 @@
     const margin = 12;
     const snap = (css) => Math.round(css * ratio) / ratio;
     const size = (cols, rows) => ({ w: cols * cell + (cols - 1) * gap, h: rows * cell + (rows - 1) * gap });
-    const pad = size(3, 2), buttons = size(2, 2);
+    const pad = size(3, 2), buttons = size(2, 2), taps = size(3, 1);
     const cssCell = cell / ratio, cssGap = gap / ratio;
     const padBox = { x: snap(inset('Left') + margin), w: pad.w / ratio, h: pad.h / ratio };
     padBox.y = snap(innerHeight - inset('Bottom') - margin - padBox.h);
     const buttonsBox = { w: buttons.w / ratio, h: buttons.h / ratio };
     buttonsBox.x = snap(innerWidth - inset('Right') - margin - buttonsBox.w);
     buttonsBox.y = snap(innerHeight - inset('Bottom') - margin - buttonsBox.h);
+    const tapsBox = { x: snap(inset('Left') + margin), y: snap(inset('Top') + margin), w: taps.w / ratio, h: taps.h / ratio };
     const at = (box, col, row) => ({ x: box.x + col * (cssCell + cssGap), y: box.y + row * (cssCell + cssGap), w: cssCell, h: cssCell });
     return {
-      ratio, unit, cell, gap, pad, buttons, padBox, buttonsBox, cssCell,
+      ratio, unit, cell, gap, pad, buttons, taps, padBox, buttonsBox, tapsBox, cssCell,
       // Each control's rectangle in CSS pixels, and where it is drawn in its canvas.
       padCells: { up: [1, 0], left: [0, 1], right: [2, 1] },
       buttonCells: { bomb: [1, 0], shoot: [0, 1], jump: [1, 1] },
+      tapSlots: { pause: 0, menu: 1, rematch: 2 },
       spots: {
         up: at(padBox, 1, 0), left: at(padBox, 0, 1), right: at(padBox, 2, 1),
         bomb: at(buttonsBox, 1, 0), shoot: at(buttonsBox, 0, 1), jump: at(buttonsBox, 1, 1),
+        pause: at(tapsBox, 0, 0), menu: at(tapsBox, 1, 0), rematch: at(tapsBox, 2, 0),
       },
     };
   }
@@ -311,7 +319,7 @@
 
   function drawControls() {
     const held = [...touch.pressed].sort().join();
-    const key = `${held}|${layout.unit}|${layout.padBox.x},${layout.padBox.y},${layout.buttonsBox.x},${layout.buttonsBox.y}`;
+    const key = `${held}|${touch.taps.join()}|${layout.unit}|${layout.padBox.x},${layout.padBox.y},${layout.buttonsBox.x},${layout.buttonsBox.y}`;
     if (key === touch.drawn) return;
     touch.drawn = key;
     const place = (c, box, size) => {
@@ -333,6 +341,26 @@
     const buttonsCtx = place(buttonsCanvas, layout.buttonsBox, layout.buttons);
     for (const name in layout.buttonCells)
       drawButton(buttonsCtx, layout.buttonCells[name][0] * step, layout.buttonCells[name][1] * step, layout.unit, name, isHeld(name));
+    const tapsCtx = place(tapsCanvas, layout.tapsBox, layout.taps);
+    for (const name of touch.taps)
+      drawButton(tapsCtx, layout.tapSlots[name] * step, 0, layout.unit, name === 'pause' && touch.paused ? 'play' : name, false);
+  }
+
+  // The buttons that take a tap rather than a hold, as the match stands: pause (play while
+  // paused) in the fight, the menu while paused and once it is decided, then rematch too.
+  // Each is the key that does it on a keyboard.
+  const tapKeys = { pause: 112, menu: 27, rematch: 13 };
+  function tapButtons() {
+    const paused = Module._pc_probe(7) === 1, decided = Module._pc_probe(9) > 0;
+    touch.paused = paused;
+    return decided ? ['menu', 'rematch'] : paused ? ['pause', 'menu'] : ['pause'];
+  }
+  function tapAt(x, y) {
+    for (const name of touch.taps) {
+      const r = layout.spots[name];
+      if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return name;
+    }
+    return null;
   }
 
   function hold(keys) {
@@ -357,11 +385,14 @@
     // The page's buttons (full screen, play again) still take their taps.
     if (!(e.target instanceof Element && e.target.closest('button'))) e.preventDefault();
     if (starting) showTouch();
-    // A paused match has no P on a phone: a tap beside the controls plays on.
-    if (starting && running && touch.shown && Module._pc_probe(7) === 1
-        && [...e.changedTouches].every((t) => controlsAt(t.clientX, t.clientY).length === 0)) {
-      Module._pc_key(112, true);
-      Module._pc_key(112, false);
+    if (starting && running && touch.shown) {
+      const press = (key) => { Module._pc_key(key, true); Module._pc_key(key, false); };
+      const fresh = [...e.changedTouches];
+      const tapped = fresh.map((t) => tapAt(t.clientX, t.clientY)).filter((name) => name);
+      for (const name of tapped) press(tapKeys[name]);
+      // A tap anywhere beside the controls plays a paused match on too.
+      if (!tapped.length && Module._pc_probe(7) === 1
+          && fresh.every((t) => controlsAt(t.clientX, t.clientY).length === 0)) press(112);
     }
     touched(e.touches);
   }
@@ -422,11 +453,14 @@
     fullscreen.hidden = touch.mode && screenNow > 0;
     if (shown !== touch.shown) {
       touch.shown = shown;
-      padCanvas.hidden = buttonsCanvas.hidden = !shown;
+      padCanvas.hidden = buttonsCanvas.hidden = tapsCanvas.hidden = !shown;
       touch.drawn = '';
       if (!shown) { touch.pressed = new Set(); hold(new Set()); }
     }
-    if (shown) drawControls();
+    if (shown) {
+      touch.taps = tapButtons();
+      drawControls();
+    }
   }
   function relayout() {
     layout = touchLayout();

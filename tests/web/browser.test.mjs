@@ -466,6 +466,18 @@ test('a phone taps through to a match against easy, runs and shoots with two thu
   await fingers(page, []);
   await tap(page, { x: 422, y: 100 });
   assert.equal(await page.$eval('#pad', (e) => !e.hidden), true);
+
+  // The buttons that take taps: pause, play on, pause again, then back to the menu.
+  const pause = await controlSpot(page, 'pause');
+  for (const expected of [1, 0, 1]) {
+    await tap(page, pause);
+    await frames(page);
+    assert.equal(await probe(page, 7), expected, 'paused or playing');
+  }
+  await tap(page, await controlSpot(page, 'menu'));
+  await frames(page);
+  assert.equal(await screen(page), 1, 'back in the menu');
+  assert.equal(await page.$eval('#pad', (e) => e.hidden), true);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
