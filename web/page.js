@@ -410,8 +410,8 @@
       .then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock('landscape'))
       .catch(() => {});
   });
-  // No long-press menu anywhere on the page.
-  addEventListener('contextmenu', (e) => e.preventDefault());
+  // No long-press menu anywhere on a touched page (the canvas never has one).
+  addEventListener('contextmenu', (e) => { if (touch.mode) e.preventDefault(); });
 
   function drawTurnPicture() {
     // An upright phone, an arrow, the phone on its side: 34 x 16 art pixels.

@@ -495,9 +495,10 @@ test('upright, a phone asks to be turned, pauses, and plays on when turned and t
   assert.match(page_.viewport, /user-scalable=no/);
   assert.equal(await page.evaluate(() => {
     const e = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
-    document.getElementById('canvas').dispatchEvent(e);
+    document.getElementById('help').dispatchEvent(e);
     return e.defaultPrevented;
-  }), true, 'no long-press menu');
+  }), true, 'no long-press menu, on the canvas or beside it');
+  assert.equal(await page.$eval('#error', (e) => getComputedStyle(e).userSelect), 'text', 'a message can still be copied');
   await tap(page, await pageSpot(page, { x: 0, y: 0, w: W, h: H }));
   await tap(page, await pageSpot(page, { x: 377, y: 233, w: 100, h: 20 }));
   await frames(page, 2);
