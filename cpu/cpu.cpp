@@ -327,6 +327,8 @@ void CpuPlayer::observe(const Match& match) {
   // fires, so there a foe that fires as often as its pistol lets it looks forever cool.
   if (seenFoe_ && seenFoeCooldown_ > foeLastSeenCooldown_) foeFired_ = frame_;
   foeLastSeenCooldown_ = seenFoeCooldown_;
+  if (seenFoe_ && foe.health < foeLastHealth_) lastHit_ = frame_;
+  foeLastHealth_ = foe.health;
   seenFoe_ = true;
   const Fighter& me = fighterOf(match, fighter_);
   if (me.rect.x == lastX_ && me.rect.y == lastY_) {
@@ -830,7 +832,22 @@ InputFlags CpuPlayer::think(const Match& now, const Match& match) {
   // the foe can be hurt from when it reaches a new spot, choosing a plan, and asking whether
   // a bomb now would pay.
   bool busy = false;
-  if (frame_ >= shiftEnds_ && shiftAtPointBlank(match)) {
+  // Stood still too long to no end: somewhere else to go, followed for a while whatever the
+  // plans say, until it gets there.
+  constexpr int stillTooLong = 90, freshFor = 2 * framesPerSecond;
+  if (strength_ == CpuStrength::Hard && frame_ >= freshUntil_ && stillFor_ > stillTooLong &&
+      me.momentumY == groundMomentum && goSomewhereElse(match)) {
+    freshUntil_ = frame_ + freshFor;
+    busy = true;
+  }
+  const bool fresh = frame_ < freshUntil_;
+  if (fresh) {
+    // Its plans wait, but what comes at it does not.
+    const Threat threat = threatOf(match);
+    if (threat.shots || threat.bombs) freshUntil_ = frame_;
+  }
+  if (fresh) {
+  } else if (frame_ >= shiftEnds_ && shiftAtPointBlank(match)) {
     busy = true;
   } else if (--untilReplan_ <= 0) {
     const Landing foeAt = landingOf(*nav_, foe);
@@ -842,7 +859,12 @@ InputFlags CpuPlayer::think(const Match& now, const Match& match) {
     busy = true;
   }
   const bool planned = planFrame_ == plan_.throwAt;
-  InputFlags flags = keysOf(plan_, planFrame_++, follow_, me, goalField_);
+  InputFlags flags = keysOf(plan_, planFrame_++, follow_, me, fresh && plan_.follow ? freshField_ : goalField_);
+  // There: the plans take over again.
+  if (fresh && plan_.follow && !follow_.moving && me.momentumY == groundMomentum && flags.left == flags.right) {
+    freshUntil_ = frame_;
+    untilReplan_ = 0;
+  }
   // Riding the arena's moves turns round as the goal moves; not right after turning.
   const int dir = flags.left == flags.right ? 0 : flags.right ? 1 : -1;
   if (plan_.follow && dir == -lastDir_ && dir != 0 && frame_ - turnedAt_ < t.holdTurn) {
@@ -861,6 +883,50 @@ InputFlags CpuPlayer::think(const Match& now, const Match& match) {
   if (match.frames <= (strength_ == CpuStrength::Hard ? holdsFireHard : holdsFireEasy))
     flags.shooting = flags.throwing = false;
   return flags;
+}
+
+bool CpuPlayer::goSomewhereElse(const Match& match) {
+  const NavGraph& nav = *nav_;
+  const Fighter& me = fighterOf(match, fighter_);
+  const Fighter& foe = fighterOf(match, 1 - fighter_);
+  const int here = nav.nodeUnder(me.rect);
+  if (here < 0) return false;
+  std::vector<NavGoal> goals;
+  // The power-up, where it is up.
+  if (match.powerup.rect.x == powerupBox.x)
+    for (size_t i = 0; i < nav.nodes.size(); ++i)
+      if (nav.nodes[i].powerupFrames >= 0 && int(i) != here) goals.push_back({int(i), nav.nodes[i].powerupFrames});
+  // A flank: a spot the foe can be hurt from on its other side, or above it, for a bomb.
+  const Landing foeAt = landingOf(nav, foe);
+  if (foeAt.node >= 0) {
+    const int side = sign(me.rect.x - foe.rect.x);
+    for (const AttackSpot& s : spotsAt(match, foeAt.node)) {
+      const NavNode& n = nav.nodes[size_t(s.node)];
+      const bool otherSide = sign(n.x - foe.rect.x) != side, above = n.y < foe.rect.y - tileSize;
+      if (s.node != here && (otherSide || above)) goals.push_back({s.node, 0});
+    }
+  }
+  if (!goals.empty()) {
+    freshField_ = navField(nav, goals);
+    if (freshField_[size_t(here)] < unreachable) {
+      plan_ = Plan{};
+      plan_.follow = true;
+      planFrame_ = 0;
+      follow_ = {};
+      return true;
+    }
+  }
+  // Nowhere to go from here: a hop on the spot, where it lands on its own feet again.
+  auto hop = [](int t) { return held(0, t < 6); };
+  Ghost g{me.rect, me.momentumY, me.facingRight, false, me.speed};
+  for (int t = 0; t < 120 && !g.fellOut; ++t) g.step(hop(t), nav.index, nav.gravity);
+  if (g.fellOut || nav.nodeUnder(g.rect) < 0) return false;
+  plan_ = Plan{};
+  plan_.count = 2;
+  plan_.legs[0] = {0, true, 6};
+  plan_.legs[1] = {0, false, 1 << 20};
+  planFrame_ = 0;
+  return true;
 }
 
 bool CpuPlayer::shiftAtPointBlank(const Match& match) {

@@ -126,6 +126,10 @@ class CpuPlayer {
   // floor, into the spot where it hits and the foe cannot wherever there is one. True when it
   // set such a walk out as its plan.
   bool shiftAtPointBlank(const Match& seen);
+  // Stood still too long with the foe up: a new goal (the power-up, a flank, a spot above the
+  // foe for a bomb) to ride the arena's moves to, or a hop where it has none. True when it set
+  // one out as its plan.
+  bool goSomewhereElse(const Match& seen);
   // Its keys once it has won.
   InputFlags celebrate(const Fighter& me);
 
@@ -159,6 +163,11 @@ class CpuPlayer {
   int untilReplan_ = 0;
   int frame_ = 0;
   int shiftEnds_ = -1000;  // the frame its last point-blank walk ends in
+  // A new goal after standing still too long: until when it follows it, and the frames from
+  // every spot to it.
+  int freshUntil_ = -1000;
+  std::vector<int> freshField_;
+  int foeLastHealth_ = 0, lastHit_ = 0;  // the last time it saw the foe lose health
 
   // What it has seen of the foe, to guess what it holds.
   int foeLastX_ = 0, foeDir_ = 0;

@@ -339,7 +339,9 @@ const Pairing pairings[] = {
     {Opponent::Hard, Opponent::Human, {70, -1, -1, -1, ">= 70 %"}},
 };
 constexpr int pairingCount = int(std::size(pairings));
-constexpr int stuckFrames = 5 * framesPerSecond;
+// Standing still this long while the foe is up is a freeze: hard picks a new goal after
+// 1.5 s; easy is held to the looser bound it had.
+constexpr int stuckFramesHard = 2 * framesPerSecond, stuckFramesEasy = 5 * framesPerSecond;
 // Turning back and forth on the spot: this many turns within a second, all within this many
 // pixels of each other.
 constexpr int jitterTurns = 8, jitterSpan = 24;
@@ -358,7 +360,8 @@ struct Round {
   int pairing, map, side, round;
 };
 
-// What the league holds against a CPU fighter: standing stuck for 5 s while the foe is up,
+// What the league holds against a CPU fighter: standing stuck (hard 2 s, easy 5 s) while the
+// foe is up,
 // and jittering in place.
 struct Watch {
   int lastMoved = 0;
@@ -369,7 +372,7 @@ struct Watch {
 
   // Notes the fighter's box after a frame's updates; true the first time it has stood still
   // for too long.
-  bool standsStuck(const Fighter& me, int frame) {
+  bool standsStuck(const Fighter& me, int frame, int stuckFrames) {
     if (!(me.rect == lastBox)) {
       lastBox = me.rect;
       lastMoved = frame;
@@ -415,7 +418,7 @@ RoundResult playRound(const Round& r, const std::shared_ptr<const Stage>& stage)
   for (int frame = 1; frame <= leagueRoundFrames; ++frame) {
     step(m, in[0], in[1], draws);
     for (int f = 0; f < fighterCount; ++f)
-      if (isCpu(who[f]) && watch[f].standsStuck(fighterOf(m, f), frame))
+      if (isCpu(who[f]) && watch[f].standsStuck(fighterOf(m, f), frame, who[f] == Opponent::Hard ? stuckFramesHard : stuckFramesEasy))
         result.faults.push_back(name(f) + ": has not moved since frame " + std::to_string(watch[f].lastMoved));
     const bool down1 = m.player1.health <= 0, down2 = m.player2.health <= 0;
     if (down1 || down2) {
@@ -574,7 +577,7 @@ int runLeague(int rounds, const Assets& assets, std::ostream& out, int threads) 
   }
   std::snprintf(line, sizeof line, "CPU fighters that fell out: %d (target 0)\n", hardFell);
   out << line;
-  std::snprintf(line, sizeof line, "CPU fighters stuck for 5 s or jittering in place, and rounds that failed: %d\n", faults);
+  std::snprintf(line, sizeof line, "CPU fighters stuck (hard 2 s, easy 5 s) or jittering in place, and rounds that failed: %d\n", faults);
   out << line;
   for (const std::string& f : faultLines) out << "  " << f << '\n';
   for (const std::string& m : missLines) out << "  " << m << '\n';
