@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <string>
 #include <thread>
@@ -354,6 +355,7 @@ struct RoundResult {
   int hardFellOut = 0;  // CPU fighters, easy or hard, that fell out
   std::vector<std::string> faults;
   std::string replay;  // the round's own pebbleclash-replay arguments
+  double hardWorst = 0;  // the longest decision of a hard fighter, in its thread's CPU time
 };
 
 struct Round {
@@ -392,6 +394,12 @@ struct Watch {
     return jittered = hi->second - lo->second <= jitterSpan;
   }
 };
+
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 RoundResult playRound(const Round& r, const std::shared_ptr<const Stage>& stage) {
   const Pairing& p = pairings[r.pairing];
@@ -435,7 +443,9 @@ RoundResult playRound(const Round& r, const std::shared_ptr<const Stage>& stage)
       return result;
     }
     for (int f = 0; f < fighterCount; ++f) {
+      const double start = who[f] == Opponent::Hard ? threadSeconds() : 0;
       in[f] = players[f]->decide(m);
+      if (who[f] == Opponent::Hard) result.hardWorst = std::max(result.hardWorst, threadSeconds() - start);
       if (isCpu(who[f]) && watch[f].jitters(in[f], fighterOf(m, f).rect.x, frame))
         result.faults.push_back(name(f) + ": turns back and forth on the spot around frame " + std::to_string(frame));
     }
@@ -575,6 +585,23 @@ int runLeague(int rounds, const Assets& assets, std::ostream& out, int threads) 
                std::to_string(roundsByMap[m]);
     out << byMap << '\n';
   }
+  // What a hard fighter's decisions cost, from one play of every round: its worst frame on
+  // each map against anyone, in its own thread's CPU time (other rounds share the cores).
+  std::string worst = "hard's worst frame, thread CPU:";
+  for (size_t map = 0; map < stages.size(); ++map) {
+    double w = 0;
+    int against = 0;
+    for (size_t i = 0; i < all.size(); ++i)
+      if (size_t(all[i].map) == map && results[i].hardWorst > w) {
+        w = results[i].hardWorst;
+        against = all[i].pairing;
+      }
+    char ms[96];
+    std::snprintf(ms, sizeof ms, " %s %.2f ms (vs %s)", catalogue()[map].name, w * 1e3,
+                  opponentName(pairings[against].a == Opponent::Hard ? pairings[against].b : pairings[against].a));
+    worst += ms;
+  }
+  out << worst << " (target 2 ms)\n";
   std::snprintf(line, sizeof line, "CPU fighters that fell out: %d (target 0)\n", hardFell);
   out << line;
   std::snprintf(line, sizeof line, "CPU fighters stuck (hard 2 s, easy 5 s) or jittering in place, and rounds that failed: %d\n", faults);
