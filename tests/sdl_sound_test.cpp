@@ -19,6 +19,7 @@
 #include "sdl/audio_out.h"
 #include "sdl/sdl_platform.h"
 #include "tests/support/files.h"
+#include "tests/support/first_line.h"
 #include "tests/support/screens.h"
 
 namespace fs = std::filesystem;
@@ -114,30 +115,9 @@ TEST(SdlSound, NoAudioDriverIsOneLineAndTheGamePlaysOn) {
   if (!fs::exists("/dev/snd")) drivers.push_back("alsa");
   for (const std::string& driver : drivers) {
     const fs::path dir = freshDir("no-audio");
-    const fs::path err = dir / "stderr.txt";
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-      setenv("SDL_VIDEODRIVER", "dummy", 1);
-      setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
-      if (!freopen(err.c_str(), "w", stderr)) _exit(126);
-      execl(PEBBLECLASH_GAME, PEBBLECLASH_GAME, nullptr);
-      _exit(127);
-    }
-    // The line comes before the window opens; however slow the machine, it comes.
-    std::string said;
-    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-         said.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      said = slurp(err);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    siginfo_t info{};
-    const bool alive = waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    said = slurp(err);
+    const FirstLine run = firstLineOfTheGame(dir, {{"SDL_AUDIODRIVER", driver}});
+    const bool alive = run.stillRunning;
+    const std::string& said = run.said;
     EXPECT_TRUE(alive) << driver << ": the game ended: " << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << driver << ": " << said;
     EXPECT_EQ(said.rfind("pebbleclash: playing without sound: ", 0), 0u) << driver << ": " << said;

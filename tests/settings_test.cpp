@@ -18,6 +18,7 @@
 #include "app/settings.h"
 
 #include "tests/support/files.h"
+#include "tests/support/first_line.h"
 
 namespace fs = std::filesystem;
 
@@ -302,29 +303,9 @@ TEST(Settings, TheGamePlaysOnPastABadFileWithOneLine) {
     const fs::path dir = freshDir("game");
     fs::create_directories(dir / "pebbleclash");
     write(dir / "pebbleclash" / "settings.conf", bad);
-    const fs::path err = dir / "stderr.txt";
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-      setenv("SDL_VIDEODRIVER", "dummy", 1);
-      if (!freopen(err.c_str(), "w", stderr)) _exit(126);
-      execl(PEBBLECLASH_GAME, PEBBLECLASH_GAME, nullptr);
-      _exit(127);
-    }
-    // The line comes before the window opens; however slow the machine, it comes.
-    std::string said;
-    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-         said.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      said = slurp(err);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    siginfo_t info{};
-    const bool alive = waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    said = slurp(err);
+    const FirstLine run = firstLineOfTheGame(dir);
+    const bool alive = run.stillRunning;
+    const std::string& said = run.said;
     EXPECT_TRUE(alive) << bad << ": the game ended: " << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_TRUE(said.ends_with(tail)) << said;
