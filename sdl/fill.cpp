@@ -16,7 +16,8 @@ int64_t floorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) !
 
 // Each byte: (p * (256 - w) + q * w + 128) >> 8, two bytes at a time in 16-bit lanes, which
 // never carry into each other since the sum stays below 65536.
-inline uint32_t blend(uint32_t p, uint32_t q, uint32_t w) {
+// Only the x86 kernels use it whole; elsewhere (arm64, wasm) the byte loops do the same.
+[[maybe_unused]] inline uint32_t blend(uint32_t p, uint32_t q, uint32_t w) {
   const uint32_t v = 256 - w;
   const uint32_t rb = ((p & 0x00ff00ffu) * v + (q & 0x00ff00ffu) * w + 0x00800080u) >> 8;
   const uint32_t ag = (((p >> 8) & 0x00ff00ffu) * v + ((q >> 8) & 0x00ff00ffu) * w + 0x00800080u) >> 8;

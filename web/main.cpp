@@ -19,6 +19,7 @@
 #include "run/run_state.h"
 #include "sound/synth.h"
 #include "web/frame_clock.h"
+#include "web/page_picture.h"
 #include "web/web_platform.h"
 
 namespace {
@@ -50,6 +51,8 @@ SoundChoice sound;
 // Made once, when the page starts; the page copies them into AudioBuffers once.
 std::unique_ptr<SoundBank> bank;
 Pilot secondPilot = Pilot::Person;
+// What the page shows, kept from one run to the next as the page is.
+PagePicture shown;
 
 // The same line the desktop game writes to standard error.
 void fail(const std::exception& e) {
@@ -62,6 +65,7 @@ void start() {
     // A restart goes on with the sound as the player left it.
     if (current) sound = current->run.sound;
     current = std::make_unique<Game>(seed, loadAssets(), sound, secondPilot);
+    shown.invalidate();
   } catch (const std::exception& e) {
     fail(e);
   }
@@ -71,25 +75,48 @@ void start() {
 
 extern "C" {
 
-// Runs the steps this animation frame owes; true when the page has a new picture to draw.
-EMSCRIPTEN_KEEPALIVE bool pc_frame(double now) {
-  if (!current) return false;
+// Runs the steps this animation frame owes and brings the page's picture up to date:
+// returns how many of its rectangles were redrawn (pc_rects), none when nothing changed.
+EMSCRIPTEN_KEEPALIVE int pc_frame(double now) {
+  if (!current) return 0;
   try {
     for (int n = current->clock.advance(now); n > 0; --n) {
       current->screens.frame();
       ++current->steps;
     }
-    return current->platform.takeChanged();
+    const bool changed = current->platform.takeChanged();
+    if (!changed && !shown.invalid()) return 0;
+    return int(shown.draw(reinterpret_cast<const uint32_t*>(current->platform.picture())).size());
   } catch (const QuitRequested&) {
     current.reset();
     pageEnded();
   } catch (const std::exception& e) {  // a theme picture that cannot be read
     fail(e);
   }
-  return false;
+  return 0;
 }
 
+// The canvas as the game last showed it, 480 x 256 RGBA bytes.
 EMSCRIPTEN_KEEPALIVE const uint8_t* pc_picture() { return current ? current->platform.picture() : nullptr; }
+
+// The page's picture: its size in device pixels and sharp (whole multiples) or fill, its
+// RGBA bytes, and the rectangles the last pc_frame redrew, as x, y, w, h each.
+EMSCRIPTEN_KEEPALIVE void pc_view(int width, int height, bool sharp) {
+  shown.view(width, height, sharp ? ScalingMode::Sharp : ScalingMode::Fill);
+}
+EMSCRIPTEN_KEEPALIVE const uint32_t* pc_screen() { return shown.pixels(); }
+EMSCRIPTEN_KEEPALIVE const PageRect* pc_rects() { return shown.changedRects(); }
+// Where the canvas lies in the picture (0 x, 1 y, 2 width, 3 height, 4 the whole multiple).
+EMSCRIPTEN_KEEPALIVE int pc_placed(int what) {
+  const Scaling& s = shown.scaling();
+  const int all[] = {s.offsetX, s.offsetY, s.width, s.height, s.scale};
+  return what >= 0 && what < 5 ? all[what] : -1;
+}
+// The canvas pixel under a device pixel of the picture, as y * 65536 + x, or -1 on a bar.
+EMSCRIPTEN_KEEPALIVE int pc_to_canvas(int x, int y) {
+  const std::optional<CanvasPoint> p = shown.toCanvas(x, y);
+  return p ? p->y * 65536 + p->x : -1;
+}
 
 EMSCRIPTEN_KEEPALIVE void pc_key(int32_t key, bool down) {
   if (!current) return;

@@ -8,7 +8,6 @@
   const W = 480, H = 256;
   const canvas = document.getElementById('canvas');
   const context = canvas.getContext('2d', { alpha: false });
-  const picture = context.createImageData(W, H);
   const help = document.getElementById('help');
   const statusBox = document.getElementById('status');
   const errorBox = document.getElementById('error');
@@ -89,17 +88,47 @@
   page.sound = () => ({ state: sound.context ? sound.context.state : 'none', playing: sound.voices.length,
     started: sound.started, muted: sound.muted, volume: sound.volume });
 
-  // --- the canvas: the largest whole multiple of 480 x 256 device pixels that fits -------
+  // --- the picture: the canvas at the page's size in device pixels ----------------------
+  // The game draws it in wasm with the desktop's fill (or sharp, at whole multiples) and
+  // redraws only what changed; the page's canvas holds exactly that many pixels, so the
+  // browser never scales it. Sharp or fill (F10) lives in localStorage like the sound.
+  const view = { width: 0, height: 0, sharp: stored('pebbleclash.scaling') === 'sharp', sent: '' };
+  function sizeFrom(width, height) {
+    view.width = Math.max(1, width);
+    view.height = Math.max(1, height);
+  }
+  // Where the browser does not say the size in device pixels, the CSS size times the ratio,
+  // rounded, is as near as a page can tell.
   function fit() {
-    const ratio = window.devicePixelRatio || 1;
-    const scale = Math.max(1, Math.floor(Math.min(innerWidth * ratio / W, innerHeight * ratio / H)));
-    canvas.style.width = `${W * scale / ratio}px`;
-    canvas.style.height = `${H * scale / ratio}px`;
-    page.scale = scale;
+    const r = canvas.getBoundingClientRect(), ratio = window.devicePixelRatio || 1;
+    sizeFrom(Math.round(r.width * ratio), Math.round(r.height * ratio));
+  }
+  // The size in device pixels, where the browser tells it, differs from that by a pixel at
+  // most; one that says the CSS size at another ratio (Chromium's device emulation does) is
+  // not taken at its word.
+  if (window.ResizeObserver) {
+    const observer = new ResizeObserver((entries) => {
+      const box = entries[entries.length - 1].devicePixelContentBoxSize;
+      fit();
+      if (box && box[0] && Math.abs(box[0].inlineSize - view.width) <= 2 && Math.abs(box[0].blockSize - view.height) <= 2)
+        sizeFrom(box[0].inlineSize, box[0].blockSize);
+    });
+    try { observer.observe(canvas, { box: 'device-pixel-content-box' }); } catch { observer.observe(canvas); }
   }
   addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
   fit();
+  function switchScaling() {
+    view.sharp = !view.sharp;
+    store('pebbleclash.scaling', view.sharp ? 'sharp' : 'fill');
+  }
+  // For tests: the picture's size in device pixels, the device pixels a CSS pixel, and
+  // where the canvas lies in it.
+  page.view = () => ({
+    width: canvas.width, height: canvas.height, ratio: canvas.width / canvas.getBoundingClientRect().width,
+    sharp: view.sharp, x: Module._pc_placed(0), y: Module._pc_placed(1), w: Module._pc_placed(2),
+    h: Module._pc_placed(3), scale: Module._pc_placed(4),
+  });
 
   const fullscreen = document.getElementById('fullscreen');
   fullscreen.addEventListener('click', () => {
@@ -168,6 +197,11 @@
     return 0;
   }
   function onKey(e, down) {
+    if (e.code === 'F10') {  // sharp or fill, as on the desktop; the page's own key
+      e.preventDefault();
+      if (down && !e.repeat) switchScaling();
+      return;
+    }
     const key = keyOf(e);
     if (!key) return;
     if (gameKeys.has(key)) e.preventDefault();
@@ -178,11 +212,13 @@
   addEventListener('keyup', (e) => onKey(e, false));
 
   // --- the pointer, in canvas pixels, or nothing off the canvas ----------------------------
+  // A CSS position to the device pixel under it, and that to the canvas pixel as the
+  // desktop maps its window, through sharp or fill alike.
   function canvasPoint(e) {
     const r = canvas.getBoundingClientRect();
-    const x = Math.floor((e.clientX - r.left) * W / r.width), y = Math.floor((e.clientY - r.top) * H / r.height);
-    const inside = x >= 0 && y >= 0 && x < W && y < H;
-    return { inside, x: inside ? x : 0, y: inside ? y : 0 };
+    const x = Math.floor((e.clientX - r.left) * canvas.width / r.width), y = Math.floor((e.clientY - r.top) * canvas.height / r.height);
+    const at = x >= 0 && y >= 0 && x < canvas.width && y < canvas.height ? Module._pc_to_canvas(x, y) : -1;
+    return at < 0 ? { inside: false, x: 0, y: 0 } : { inside: true, x: at & 0xffff, y: at >> 16 };
   }
   function point(e) {
     const p = canvasPoint(e);
@@ -502,14 +538,54 @@
   page.stats = { frames: 0, scriptMs: 0, maxScriptMs: 0 };
   page.resetStats = () => { page.stats = { frames: 0, scriptMs: 0, maxScriptMs: 0 }; };
   page.probe = (what) => Module._pc_probe(what);
-  page.pixels = () => Array.from(context.getImageData(0, 0, W, H).data);
+  // What each canvas pixel shows at the centre of its block on the page, 480 x 256 RGBA.
+  page.pixels = () => {
+    const v = page.view(), shownNow = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    const out = new Array(W * H * 4);
+    for (let y = 0; y < H; y++) {
+      const py = v.y + Math.floor((2 * y + 1) * v.h / (2 * H));
+      for (let x = 0; x < W; x++) {
+        const px = v.x + Math.floor((2 * x + 1) * v.w / (2 * W)), from = (py * canvas.width + px) * 4, to = (y * W + x) * 4;
+        for (let c = 0; c < 4; c++) out[to + c] = shownNow[from + c];
+      }
+    }
+    return out;
+  };
+  // The page's whole picture as RGBA bytes in base64, which a test reads back at any size.
+  page.shownPixels = () => {
+    const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    return btoa(text);
+  };
+  page.gamePixels = () => Array.from(HEAPU8.subarray(Module._pc_picture(), Module._pc_picture() + W * H * 4));
+  // The page's picture in wasm memory, seen in place: only the rectangles that changed are
+  // handed to the canvas. A new size, or memory that grew, makes a new view.
+  let image = null;
+  function imageNow() {
+    const at = Module._pc_screen(), bytes = canvas.width * canvas.height * 4;
+    if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== at || image.data.length !== bytes)
+      image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, bytes), canvas.width, canvas.height);
+    return image;
+  }
   function frame(now) {
     requestAnimationFrame(frame);
     const start = performance.now();
     readPads();
-    if (Module._pc_frame(now)) {
-      picture.data.set(HEAPU8.subarray(Module._pc_picture(), Module._pc_picture() + W * H * 4));
-      context.putImageData(picture, 0, 0);
+    const wanted = `${view.width}x${view.height}${view.sharp ? 's' : 'f'}`;
+    if (wanted !== view.sent) {
+      view.sent = wanted;
+      if (canvas.width !== view.width) canvas.width = view.width;
+      if (canvas.height !== view.height) canvas.height = view.height;
+      Module._pc_view(view.width, view.height, view.sharp);
+    }
+    const redrawn = Module._pc_frame(now);
+    if (redrawn > 0) {
+      const data = imageNow(), rects = Module._pc_rects() >> 2;
+      for (let i = 0; i < redrawn; i++) {
+        const r = HEAP32.subarray(rects + 4 * i, rects + 4 * i + 4);
+        context.putImageData(data, 0, 0, r[0], r[1], r[2], r[3]);
+      }
       if (page.firstFrameMs === undefined) {
         page.firstFrameMs = performance.now();
         statusBox.hidden = true;

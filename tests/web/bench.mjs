@@ -1,7 +1,9 @@
 // What the page costs in Debian's headless Chromium, on its real animation frames: the
 // first title frame after navigation (a fresh browser context each time, so nothing is
 // cached), and over 10 s of a still menu, of a busy match (both fighters holding shoot and
-// bomb) and of a match against a hard CPU player: the script time of each animation frame's
+// bomb) and of a match against a hard CPU player, on a 1920 x 1080 page; then the busy match
+// again filling a landscape phone's page (844 x 390 at 3 device pixels a CSS pixel) and a
+// 1366 x 768 one, the picture redrawn where it changed: the script time of each animation frame's
 // call into the game (timed in the page with performance.now()), the whole browser's CPU
 // time (every process of Chromium's tree, from the scheduler's account in /proc) per frame
 // and per second, and the game steps and animation frames a second.
@@ -80,24 +82,24 @@ try {
   await page.setViewport({ width: 1920, height: 1080 });
   await page.goto(address + '?seed=1');
   await page.waitForFunction(() => window.pebbleclash && window.pebbleclash.firstFrameMs !== undefined, { polling: 10 });
-  const measure = async (what, screen) => {
+  const measure = async (what, screen, on = page) => {
     await sleep(500);
-    if (await page.evaluate(() => window.pebbleclash.probe(0)) !== screen) throw new Error(`${what}: not on that screen`);
-    const before = await page.evaluate(() => {
+    if (await on.evaluate(() => window.pebbleclash.probe(0)) !== screen) throw new Error(`${what}: not on that screen`);
+    const before = await on.evaluate(() => {
       window.pebbleclash.resetStats();
       if (window.benchWatch) window.benchWatch.decidedFrames = window.benchWatch.rematches = 0;
       return window.pebbleclash.probe(6);
     });
     const cpu0 = browserCpu();
-    const soundBefore = await page.evaluate(() => window.pebbleclash.sound());
+    const soundBefore = await on.evaluate(() => window.pebbleclash.sound());
     const start = Date.now();
     await sleep(seconds * 1000);
-    const r = await page.evaluate(() => ({
+    const r = await on.evaluate(() => ({
       ...window.pebbleclash.stats, steps: window.pebbleclash.probe(6), watch: window.benchWatch && { ...window.benchWatch },
     }));
     const cpu = cpuSecondsBetween(cpu0, browserCpu());
     const elapsed = (Date.now() - start) / 1000;
-    const soundAfter = await page.evaluate(() => window.pebbleclash.sound());
+    const soundAfter = await on.evaluate(() => window.pebbleclash.sound());
     console.log(`${what}: script ${(r.scriptMs / r.frames).toFixed(3)} ms a frame on average (target <= 2 ms), ` +
       `slowest ${r.maxScriptMs.toFixed(2)} ms; the whole browser ${(cpu * 1e3 / r.frames).toFixed(3)} ms of CPU a frame ` +
       `(${(cpu / elapsed).toFixed(3)} CPU s a second, all its processes); ${((r.steps - before) / elapsed).toFixed(2)} ` +
@@ -159,6 +161,29 @@ try {
     requestAnimationFrame(look);
   });
   await measure('busy match, fighter 2 a hard CPU player', 2);
+  for (const key of ['ControlRight', 'ArrowDown']) await page.keyboard.up(key);
+  await page.close();
+
+  for (const [viewport, what] of [[{ width: 844, height: 390, deviceScaleFactor: 3 }, '844 x 390 at 3x'],
+    [{ width: 1366, height: 768 }, '1366 x 768'], [{ width: 1920, height: 1080 }, '1920 x 1080']]) {
+    const at = await browser.newPage();
+    await at.setViewport(viewport);
+    await at.goto(address + '?seed=1');
+    await at.waitForFunction(() => window.pebbleclash && window.pebbleclash.firstFrameMs !== undefined, { polling: 10 });
+    await at.keyboard.press('Space');
+    await sleep(300);
+    await at.keyboard.press('Enter');
+    await sleep(300);
+    for (const [key, ms] of [['ArrowLeft', 50], ['KeyF', 300]]) {
+      await at.keyboard.down(key);
+      await sleep(ms);
+      await at.keyboard.up(key);
+    }
+    for (const key of ['ControlRight', 'ArrowDown', 'Space', 'KeyD']) await at.keyboard.down(key);
+    const v = await at.evaluate(() => window.pebbleclash.view());
+    await measure(`busy match filling ${what} (${v.width} x ${v.height} device pixels, ${(v.w / 480).toFixed(2)}x)`, 2, at);
+    await at.close();
+  }
 } finally {
   await browser.close();
   server.kill();

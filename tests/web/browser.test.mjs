@@ -99,11 +99,13 @@ const frames = (page, n = 1) => page.evaluate((n) => { for (let i = 0; i < n; i+
 const probe = (page, what) => page.evaluate((what) => window.pebbleclash.probe(what), what);
 const screen = (page) => probe(page, 0);
 
+// Where the canvas lies on the page: the page's picture in device pixels, its ratio to CSS
+// pixels, and the canvas's place in it (x, y, w, h, in device pixels).
+const placed = (page) => page.evaluate(() => window.pebbleclash.view());
 // A canvas rectangle's centre in page coordinates, at whatever scale the page shows it.
 async function pageSpot(page, r) {
-  const box = await page.$eval('#canvas', (c) => { const b = c.getBoundingClientRect(); return { x: b.left, y: b.top, w: b.width }; });
-  const k = box.w / W;
-  return { x: box.x + (r.x + r.w / 2) * k, y: box.y + (r.y + r.h / 2) * k };
+  const v = await placed(page);
+  return { x: (v.x + (r.x + r.w / 2) * v.w / W) / v.ratio, y: (v.y + (r.y + r.h / 2) * v.h / H) / v.ratio };
 }
 async function click(page, r) {
   const p = await pageSpot(page, r);
@@ -158,13 +160,13 @@ test('the title and, after Space, the menu equal the desktop goldens', async () 
   await page.close();
 });
 
-test('a click on Ocean lands at 2x and 4x, centred; keypad Enter starts the seeded match; ArrowLeft moves fighter 1; Escape keeps the selection', async () => {
+test('a click on Ocean lands filling 1366 x 768 (2.85x) and at 4x, centred; keypad Enter starts the seeded match; ArrowLeft moves fighter 1; Escape keeps the selection', async () => {
   const draws = [];
-  for (const [width, height, scale] of [[1366, 768, 2], [1920, 1080, 4]]) {
+  for (const [width, height, w, h] of [[1366, 768, 1366, 729], [1920, 1080, 1920, 1024]]) {
     const page = await open({ width, height });
-    const box = await page.$eval('#canvas', (c) => c.getBoundingClientRect().toJSON());
-    assert.deepEqual([box.width, box.height], [W * scale, H * scale], `${width}x${height}`);
-    assert.deepEqual([box.left * 2 + box.width, box.top * 2 + box.height], [width, height], 'centred');
+    const v = await placed(page);
+    assert.deepEqual([v.width, v.height, v.w, v.h], [width, height, w, h], `${width}x${height}`);
+    assert.ok([width - v.w - 2 * v.x, height - v.h - 2 * v.y].every((d) => d === 0 || d === 1), `centred: ${JSON.stringify(v)}`);
     await toMenu(page);
     await click(page, mapButton(ocean));
     await click(page, skinButton(0, 12));
@@ -196,6 +198,106 @@ test('a click on Ocean lands at 2x and 4x, centred; keypad Enter starts the seed
     await page.close();
   }
   assert.deepEqual(draws[0], draws[1], 'the same seed, the same draws');
+});
+
+// The fill on the page, read back in device pixels: at three page sizes, each at two device
+// pixels a CSS pixel (a landscape phone at 3.05x and 4.57x, a laptop at 2.85x and 5.69x,
+// and whole scales at 2x and 4x). Below 2x no fill can keep a pure pixel in every block.
+test('the page fills at every size and ratio: each block centre its own colour, an edge only its two neighbours, a whole scale the golden bit for bit, the browser scaling nothing', async () => {
+  const title = golden('title');
+  for (const [width, height, ratios] of [[844, 390, [2, 3]], [1366, 768, [1, 2]], [960, 512, [1, 2]]]) {
+    for (const ratio of ratios) {
+      const what = `${width}x${height} at ${ratio}`;
+      const page = await open({ viewport: { width, height, deviceScaleFactor: ratio } });
+      const v = await placed(page);
+      assert.deepEqual([v.width, v.height], [width * ratio, height * ratio], what);
+      // The tighter axis filled, the other centred.
+      const fills = Math.min(v.width / W, v.height / H);
+      assert.ok(Math.abs(v.w / W - fills) < 0.01 && (v.w === v.width || v.h === v.height), `${what}: ${JSON.stringify(v)}`);
+      assertSamePixels(await shown(page), title, `${what}: every block's centre`);
+      const bytes = Buffer.from(await page.evaluate(() => window.pebbleclash.shownPixels()), 'base64');
+      assert.equal(bytes.length, v.width * v.height * 4);
+      const whole = v.w % W === 0 && v.w / W === v.h / H;
+      // The canvas pixels a device pixel's area overlaps along one axis: one, or two across an edge.
+      const under = (p, at, length, count) => {
+        const a = Math.floor((p - at) * count / length), b = Math.ceil((p + 1 - at) * count / length) - 1;
+        return [Math.max(a, 0), Math.min(b, count - 1)];
+      };
+      let blended = 0;
+      for (let py = 0; py < v.height; py++) {
+        const [r0, r1] = under(py, v.y, v.h, H);
+        for (let px = 0; px < v.width; px++) {
+          const i = (py * v.width + px) * 4;
+          if (px < v.x || py < v.y || px >= v.x + v.w || py >= v.y + v.h) {
+            assert.deepEqual([...bytes.subarray(i, i + 3)], [0, 0, 0], `${what}: the bar at (${px}, ${py})`);
+            continue;
+          }
+          const [c0, c1] = under(px, v.x, v.w, W);
+          if (whole) {
+            assert.ok(c0 === c1 && r0 === r1);
+            const g = (r0 * W + c0) * 3;
+            if (bytes[i] !== title[g] || bytes[i + 1] !== title[g + 1] || bytes[i + 2] !== title[g + 2])
+              assert.fail(`${what}: (${px}, ${py}) is not canvas pixel (${c0}, ${r0})`);
+            continue;
+          }
+          assert.ok(c1 - c0 <= 1 && r1 - r0 <= 1, `${what}: (${px}, ${py}) spans more than two canvas pixels`);
+          if (c0 !== c1 || r0 !== r1) blended++;
+          for (let c = 0; c < 3; c++) {
+            let lo = 255, hi = 0;
+            for (let r = r0; r <= r1; r++) for (let k = c0; k <= c1; k++) {
+              lo = Math.min(lo, title[(r * W + k) * 3 + c]);
+              hi = Math.max(hi, title[(r * W + k) * 3 + c]);
+            }
+            if (bytes[i + c] < lo || bytes[i + c] > hi)
+              assert.fail(`${what}: (${px}, ${py}) channel ${c} is ${bytes[i + c]}, outside its neighbours' ${lo} to ${hi}`);
+          }
+        }
+      }
+      if (!whole) assert.ok(blended > 0, `${what}: some edges blend`);
+      // What reaches the screen is the page's picture itself, pixel for pixel: the browser
+      // scales nothing (the line of keys and the button set aside).
+      await page.evaluate(() => { for (const id of ['help', 'fullscreen']) document.getElementById(id).style.visibility = 'hidden'; });
+      const shot = PNG.sync.read(await page.screenshot());
+      assert.deepEqual([shot.width, shot.height], [v.width, v.height], what);
+      for (let i = 0; i < bytes.length; i += 4)
+        if (shot.data[i] !== bytes[i] || shot.data[i + 1] !== bytes[i + 1] || shot.data[i + 2] !== bytes[i + 2])
+          assert.fail(`${what}: the screen differs from the picture at device pixel ${i / 4 % v.width}, ${Math.floor(i / 4 / v.width)}`);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    }
+  }
+});
+
+// F10 switches to whole multiples and back as on the desktop, the pointer following;
+// the choice is remembered, and a stored value the page does not know is ignored.
+test('F10 switches to whole multiples and back, clicks land in both, and the page remembers it', async () => {
+  const page = await open({ width: 1366, height: 768 });
+  assert.equal((await placed(page)).sharp, false, 'fill first');
+  await page.keyboard.press('F10');
+  await frames(page);
+  const sharp = await placed(page);
+  assert.deepEqual([sharp.sharp, sharp.x, sharp.y, sharp.w, sharp.h], [true, 203, 128, 960, 512]);
+  assert.equal(await page.evaluate(() => localStorage.getItem('pebbleclash.scaling')), 'sharp');
+  await toMenu(page);
+  await click(page, mapButton(ocean));
+  assert.equal(await probe(page, 1), ocean, 'a click lands at 2x');
+  assertSamePixels(await shown(page), desktopSnapshot(['--screen', 'menu', '--map', `${ocean}`]), 'the menu at 2x');
+  const next = await open({ width: 1366, height: 768 });
+  assert.equal((await placed(next)).sharp, true, 'remembered');
+  await next.keyboard.press('F10');
+  await frames(next);
+  await toMenu(next);
+  await click(next, mapButton(5));
+  assert.equal(await probe(next, 1), 5, 'a click lands filling the width');
+  assert.equal(await next.evaluate(() => localStorage.getItem('pebbleclash.scaling')), 'fill');
+  await next.evaluate(() => localStorage.setItem('pebbleclash.scaling', 'blurry'));
+  const third = await open({ width: 1366, height: 768 });
+  assert.equal((await placed(third)).sharp, false, 'nonsense counts as unset');
+  await third.evaluate(() => localStorage.clear());
+  for (const p of [page, next, third]) {
+    assert.deepEqual(p.errors, []);
+    await p.close();
+  }
 });
 
 test('a scripted gamepad moves fighter 2 in the menu and in a match, pressed before it showed', async () => {
