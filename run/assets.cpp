@@ -48,6 +48,7 @@ std::vector<std::pair<std::string, std::function<Image&(Assets&)>>> overlayTable
       {"ui/digits.png", [](Assets& a) -> Image& { return a.digitsImg; }},
       {"ui/paused.png", [](Assets& a) -> Image& { return a.pausedImg; }},
       {"ui/quitQuestion.png", [](Assets& a) -> Image& { return a.quitQuestionImg; }},
+      {fontPath, [](Assets& a) -> Image& { return a.fontImg; }},
   };
   for (int f = 0; f < 2; ++f)
     for (int c = 0; c < controlChoiceCount; ++c)
@@ -79,5 +80,14 @@ Assets loadAssets() {
   for (auto& [path, slot] : overlayTable()) slot(a) = loadImage(path);
   for (int i = 0; i < tallyGlyphCount; ++i)
     a.digitImgs[size_t(i)] = cropped(a.digitsImg, {i * tallyGlyphW, 0, tallyGlyphW, tallyGlyphH});
+  const PixelRect firstCell[fontStyleCount] = {{0, fontWhiteY, fontSmallW, fontSmallH},
+                                               {0, fontYellowY, fontSmallW, fontSmallH},
+                                               {0, fontBigY, fontBigW, fontBigH}};
+  for (int style = 0; style < fontStyleCount; ++style)
+    for (size_t i = 0; i < fontCharacters.size(); ++i) {
+      PixelRect cell = firstCell[style];
+      cell.x = int(i) * cell.w;
+      a.fontGlyphs[size_t(style)].push_back(cropped(a.fontImg, cell));
+    }
   return a;
 }

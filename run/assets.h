@@ -27,6 +27,20 @@ std::string rosterPath(size_t index);
 // side (glyph i at x = i * tallyGlyphW); white with a dark outline, to go on any colour.
 inline constexpr int tallyGlyphW = 7, tallyGlyphH = 9, tallyGlyphCount = 11, tallyDash = 10;
 
+// ui/font.png: the letters the screens set while the game runs (room codes, errors, the
+// round trip), in three styles, one row each: small white, small yellow, then big. Glyph i
+// is fontCharacters[i], at x = i * the style's cell width in its row. A small glyph is the
+// 5 x 7 font with a drop shadow, set fontSmallW apart; a big one is the same glyph three
+// times the size in an outline, set fontBigPitch apart so neighbours' outlines never touch.
+inline constexpr const char* fontPath = "ui/font.png";
+inline constexpr std::string_view fontCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-.:/?!=,' ";
+enum class FontStyle { Small, SmallYellow, Big };
+inline constexpr int fontStyleCount = 3;
+inline constexpr int fontSmallW = 6, fontSmallH = 8;
+inline constexpr int fontBigScale = 3, fontBigW = 5 * fontBigScale + 4, fontBigH = 7 * fontBigScale + 4;
+inline constexpr int fontBigPitch = fontBigW - 1;
+inline constexpr int fontWhiteY = 0, fontYellowY = fontSmallH, fontBigY = 2 * fontSmallH;
+
 // Who plays a fighter: 0 a person, 1 the CPU on easy, 2 the CPU on hard.
 inline constexpr int controlChoiceCount = 3;
 
@@ -50,6 +64,9 @@ struct Assets {
   std::array<Image, 2> speakerImgs;
   // digitsImg cut into its glyphs once, at loading.
   std::array<Image, tallyGlyphCount> digitImgs;
+  // ui/font.png, and its glyphs cut out once at loading: [style][index in fontCharacters].
+  Image fontImg;
+  std::array<std::vector<Image>, fontStyleCount> fontGlyphs;
 };
 
 // Every file of the asset table in loading order (the roster in the middle, as loaded).

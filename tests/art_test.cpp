@@ -56,6 +56,7 @@ TEST(Art, EveryPictureTheGameReadsIsDrawnAtItsSize) {
   for (const char* p : {"ui/player1tag.png", "ui/player2tag.png"})
     EXPECT_EQ(size(p), (std::pair{fighterTagW, fighterTagH})) << p;
   EXPECT_EQ(size("ui/digits.png"), (std::pair{tallyGlyphW * tallyGlyphCount, tallyGlyphH}));
+  EXPECT_EQ(size(fontPath), (std::pair{int(fontCharacters.size()) * fontBigW, fontBigY + fontBigH}));
   EXPECT_EQ(size(padMarkPath), size(padWaitingPath));
   for (const char* p : {"ui/paused.png", "ui/quitQuestion.png"}) EXPECT_TRUE(set.at(p).opaque()) << p;
   for (int f = 0; f < 2; ++f)

@@ -10,6 +10,13 @@ Image solidPicture(int w, int h, uint32_t argb) {
   return img;
 }
 
+namespace {
+constexpr uint8_t glyphMarkR = 0xf0, glyphMarkB = 0x5a;
+uint32_t glyphColour(int style, size_t i) {
+  return 0xff000000u | uint32_t(glyphMarkR + style) << 16 | uint32_t(i) << 8 | glyphMarkB;
+}
+}  // namespace
+
 Assets syntheticAssets() {
   Assets a;
   a.titleImg = solidPicture(480, 256, 0xff102030);
@@ -43,7 +50,45 @@ Assets syntheticAssets() {
   a.digitsImg = solidPicture(tallyGlyphW * tallyGlyphCount, tallyGlyphH, 0xffe0e0e0);
   for (int i = 0; i < tallyGlyphCount; ++i)
     a.digitImgs[size_t(i)] = solidPicture(tallyGlyphW, tallyGlyphH, 0xffe0e0e0 - uint32_t(i));
+  const int cellW[fontStyleCount] = {fontSmallW, fontSmallW, fontBigW};
+  const int cellH[fontStyleCount] = {fontSmallH, fontSmallH, fontBigH};
+  for (int style = 0; style < fontStyleCount; ++style)
+    for (size_t i = 0; i < fontCharacters.size(); ++i)
+      a.fontGlyphs[size_t(style)].push_back(solidPicture(cellW[style], cellH[style], glyphColour(style, i)));
   return a;
+}
+
+std::vector<std::string> textOnCanvas(const Image& canvas) {
+  std::vector<std::string> lines;
+  for (int y = 0; y < canvas.height(); ++y) {
+    // Each glyph's top row: a glyph pixel with no pixel of the same glyph above it.
+    std::string line;
+    int lastEnd = -1, pitch = 0;
+    Rgb last{};
+    for (int x = 0; x < canvas.width(); ++x) {
+      const Rgb c = canvas.pixel(x, y);
+      if (c.r < glyphMarkR || c.r >= glyphMarkR + fontStyleCount || c.b != glyphMarkB) continue;
+      if (y > 0 && canvas.pixel(x, y - 1) == c) continue;
+      // A big glyph's last column, which the next glyph's pitch leaves showing.
+      if (x == lastEnd && !(x + 1 < canvas.width() && canvas.pixel(x + 1, y) == c) && c == last) continue;
+      last = c;
+      const int style = c.r - glyphMarkR;
+      pitch = style == int(FontStyle::Big) ? fontBigPitch : fontSmallW;
+      if (lastEnd >= 0)
+        for (int gap = x - lastEnd; gap >= pitch; gap -= pitch) line += ' ';
+      line += fontCharacters[size_t(c.g)];
+      x += pitch - 1;
+      lastEnd = x + 1;
+    }
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+bool canvasSays(const Image& canvas, const std::string& s) {
+  for (const std::string& line : textOnCanvas(canvas))
+    if (line.find(s) != std::string::npos) return true;
+  return false;
 }
 
 Grid emptyGrid() {

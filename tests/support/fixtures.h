@@ -16,6 +16,13 @@
 Assets syntheticAssets();
 Image solidPicture(int w, int h, uint32_t argb);
 
+// The synthetic font's glyphs are solid blocks whose colour names the style and the
+// character, so a test reads back the lines a screen set: every row of the canvas that
+// holds glyphs, as text, spaces where a glyph's place is empty.
+std::vector<std::string> textOnCanvas(const Image& canvas);
+// Whether any line on the canvas holds `s`.
+bool canvasSays(const Image& canvas, const std::string& s);
+
 // A grid with every cell "0" except the listed rows, which are filled with code.
 Grid emptyGrid();
 SolidList boxesOf(const Grid& g);

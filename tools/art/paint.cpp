@@ -178,6 +178,7 @@ ArtSet drawEverything() {
   drawUi(set);
   drawOverlays(set);
   drawIcons(set);
+  drawFontSheet(set);
   return set;
 }
 

@@ -123,6 +123,7 @@ void drawMapsB(ArtSet& set);     // maps/paradise, bloodbath, voxelglen, moon
 void drawUi(ArtSet& set);        // ui/: the screens, selection frames, pad marks, logo
 void drawOverlays(ArtSet& set);  // ui/: tags, banners, the tally, pause and quit panels
 void drawIcons(ArtSet& set);     // icons/: the desktop icon at the icon theme's sizes
+void drawFontSheet(ArtSet& set);  // ui/font.png: the letters the screens set at run time
 
 ArtSet drawEverything();
 
