@@ -5,6 +5,8 @@
 //   --missing PATH that picture taken out of the package first (?missing=PATH), for tests
 //   --mute, --volume N  the sound as the page remembered it (localStorage)
 //   --fighter2 easy  the menu starts with the CPU on easy as fighter 2 (a phone is one player)
+//   --lobby URL    the lobby online matches go through (web/online.js picks it)
+//   --join CODE    straight to joining that room (?room=CODE, a host's link)
 #include <emscripten.h>
 
 #include <algorithm>
@@ -53,6 +55,7 @@ std::unique_ptr<SoundBank> bank;
 Pilot secondPilot = Pilot::Person;
 // What the page shows, kept from one run to the next as the page is.
 PagePicture shown;
+std::string lobby, joinCode;
 
 // The same line the desktop game writes to standard error.
 void fail(const std::exception& e) {
@@ -199,6 +202,8 @@ int main(int argc, char** argv) {
     if (option == "--seed") seed = std::strtoull(value.c_str(), nullptr, 10);
     if (option == "--volume") sound.volume = std::clamp(std::atoi(value.c_str()), 0, volumeMax);
     if (option == "--fighter2" && value == "easy") secondPilot = Pilot::CpuEasy;
+    if (option == "--lobby") lobby = value;
+    if (option == "--join") joinCode = value;
     if (option == "--missing") {
       std::error_code ignored;
       std::filesystem::remove(std::filesystem::path(dataDir) / value, ignored);

@@ -570,6 +570,11 @@
   }
   function frame(now) {
     requestAnimationFrame(frame);
+    step(now);
+  }
+  // One call into the game: from an animation frame, or from online.js's timer while a
+  // hidden page's online session goes on.
+  function step(now) {
     const start = performance.now();
     readPads();
     const wanted = `${view.width}x${view.height}${view.sharp ? 's' : 'f'}`;
@@ -599,6 +604,7 @@
     help.hidden = screenNow !== 0;
     showTouch(screenNow);
   }
+  page.step = step;
   Module.postRun = [() => {
     running = true;
     canvas.focus();

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Serves a built page folder on 127.0.0.1, with the MIME type browsers insist on for .wasm.
+"""Serves a built page folder, with the MIME type browsers insist on for .wasm.
 
-    web/serve.py DIR [PORT]    (PORT 8000 by default; 0 picks a free one)
+    web/serve.py DIR [PORT [ADDR]]    (PORT 8000 by default, 0 picks a free one; ADDR
+                                       127.0.0.1 by default, 0.0.0.0 for every address)
 
 Prints the address once it listens, then serves until stopped.
 """
@@ -26,8 +27,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 def main():
     folder = sys.argv[1]
     port = int(sys.argv[2]) if len(sys.argv) > 2 else 8000
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(Handler, directory=folder))
-    print(f"http://127.0.0.1:{server.server_address[1]}/", flush=True)
+    address = sys.argv[3] if len(sys.argv) > 3 else "127.0.0.1"
+    server = http.server.ThreadingHTTPServer((address, port), functools.partial(Handler, directory=folder))
+    print(f"http://{address}:{server.server_address[1]}/", flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:
