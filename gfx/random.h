@@ -35,6 +35,10 @@ class SeededRandom : public RandomSource {
   // True with probability `percent` in 100.
   bool percent(int chance) { return uniform(0, 99) < chance; }
 
+  // Everything the next draws depend on: an online match checks it with the rest of the
+  // state, and a copy of the source is a saved state.
+  uint64_t state() const { return state_; }
+
  private:
   uint64_t state_;
 };

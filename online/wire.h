@@ -25,7 +25,8 @@
 
 inline constexpr uint16_t protocolVersion = 1;
 // An Inputs message carries at most so many frames of flags: all the sender's flags that
-// the other side has not yet acknowledged, cut to the newest when a stall piles them up.
+// the other side has not yet acknowledged, cut to the oldest of them when a stall piles
+// them up (the receiver takes flags only in frame order, so the oldest are those it needs).
 inline constexpr int maxInputsPerMessage = 128;
 
 struct Hello {
@@ -45,7 +46,9 @@ struct Start {
   friend bool operator==(const Start&, const Start&) = default;
 };
 struct Inputs {
-  uint32_t ack = 0;    // frames of the receiver's flags the sender holds: it needs `ack` next
+  // Frames of the receiver's flags the sender holds, frames 1 to ack: it needs ack + 1 next.
+  // Frames count from 1, the first frame of the match, as traces number them.
+  uint32_t ack = 0;
   uint32_t frame = 0;  // the sender's newest stepped frame, for the frame advantage
   uint32_t first = 0;  // the frame the first flags belong to
   std::vector<InputFlags> flags;  // frames first, first + 1, ...

@@ -1,11 +1,12 @@
 // pebbleclash-fuzz-seeds OUT SOURCE: writes the fuzzers' seed corpora, one folder each
-// (OUT/png, OUT/settings, OUT/script, OUT/live), so that nothing random is committed. Run by
+// (OUT/png, OUT/settings, OUT/script, OUT/live, OUT/wire), so that nothing random is committed. Run by
 // scripts/fuzz before the fuzzers.
 //   png       small pictures of every colour type, bit depth and interlacing libpng writes,
 //             with and without transparency and a colour chunk, and the game's smallest
 //   settings  files a player or the game writes, sound and not
 //   script    the committed replays, and one of every kind of event
 //   live      flags for one fighter and for two, on every map
+//   wire      one of every peer message, and an Inputs message at its bound
 #include <png.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "online/wire.h"
 
 namespace fs = std::filesystem;
 
@@ -151,6 +154,18 @@ void liveSeeds(const fs::path& dir) {
   save(dir / "bad-line", std::string(1, char(2)) + "L R\nLL R\n");
 }
 
+void wireSeeds(const fs::path& dir) {
+  Inputs some{4, 9, 2, {InputFlags{true}, InputFlags{false, true, true}, InputFlags{}}};
+  Inputs full{1, 130, 3, std::vector<InputFlags>(maxInputsPerMessage, InputFlags{false, false, false, true, true})};
+  const PeerMessage messages[] = {Hello{protocolVersion, 0x1234567890abcdefull}, Choice{3, 17, true}, Start{42, 5, 1, 2},
+                                  some, full, Checksum{30, 77}, Ping{5}, Pong{5}, Leave{}, Rematch{}, Bye{3600}};
+  int n = 0;
+  for (const PeerMessage& m : messages) {
+    const std::vector<uint8_t> bytes = encode(m);
+    save(dir / ("message-" + std::to_string(n++)), std::string(bytes.begin(), bytes.end()));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,10 +174,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path out = argv[1], source = argv[2];
-  for (const char* d : {"png", "settings", "script", "live"}) fs::create_directories(out / d);
+  for (const char* d : {"png", "settings", "script", "live", "wire"}) fs::create_directories(out / d);
   pngSeeds(out / "png", source);
   settingsSeeds(out / "settings");
   scriptSeeds(out / "script", source);
   liveSeeds(out / "live");
+  wireSeeds(out / "wire");
   return 0;
 }
