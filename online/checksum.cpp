@@ -1,6 +1,6 @@
 #include "online/checksum.h"
 
-#include <bit>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -16,7 +16,12 @@ struct Sum {
   }
   void add(int v) { add(uint64_t(int64_t(v))); }
   void add(bool v) { add(uint64_t(v ? 1 : 0)); }
-  void add(double v) { add(std::bit_cast<uint64_t>(v)); }
+  // (memcpy, as emscripten's C++ library has no bit_cast)
+  void add(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    add(bits);
+  }
   void add(const PixelRect& r) {
     add(r.x);
     add(r.y);
