@@ -194,21 +194,15 @@ Picture drawTitle(const ArtSet& set) {
   p.disc(sx, sy, 3, pal::yellow);
   p.disc(sx, sy, 1, pal::white);
 
-  // The prompt on a plate of its own so nothing behind it can drown it: the two keys, and a
-  // controller's A drawn as the green button it is, as tall as the words.
-  const std::string prompt = "PRESS SPACE, ENTER OR";
-  Picture button(19, 19);
-  button.disc(9, 9, 9, pal::pine);
-  button.disc(9, 9, 8, pal::forest);
-  button.disc(8, 8, 6, mix(pal::forest, pal::white, 0.2));
-  text(button, "A", 5, 3, pal::pine, 2);
-  text(button, "A", 4, 2, pal::white, 2);
-  const int gap = 6, pw = textWidth(prompt, 2) + gap + button.w, px = (canvasW - pw) / 2, py = 112;
+  // The prompt on a plate of its own so nothing behind it can drown it: one line for the
+  // desktop and the page alike, a key or a tap (Enter, a click and a controller's A go on
+  // too, as the README's table says).
+  const std::string prompt = "PRESS SPACE OR TAP";
+  const int pw = textWidth(prompt, 2), px = (canvasW - pw) / 2, py = 112;
   p.fill(px - 10, py - 6, pw + 20, 14 + 12, pal::ink);
   p.rect(px - 9, py - 5, pw + 18, 14 + 10, pal::amber);
   p.fill(px - 8, py - 4, pw + 16, 14 + 8, pal::night);
   shadowText(p, prompt, px, py, pal::yellow, pal::brick, 2);
-  p.blit(button, px + pw - button.w, py + 7 - button.h / 2);
   return p;
 }
 
