@@ -39,7 +39,12 @@
   if (sound.muted) Module.arguments.push('--mute');
   const voiceCount = 8, rate = 48000;
   function startSound() {
-    if (sound.context || !running) return;
+    if (!running) return;
+    // A context made before the browser counted a gesture waits, suspended, for one.
+    if (sound.context) {
+      if (sound.context.state === 'suspended') sound.context.resume().catch(() => {});
+      return;
+    }
     const AudioContext = window.AudioContext || window.webkitAudioContext;
     if (!AudioContext) return;
     sound.context = new AudioContext();
@@ -55,8 +60,12 @@
     }
     sound.context.resume().catch(() => {});
   }
-  for (const kind of ['keydown', 'pointerdown', 'touchstart'])
-    addEventListener(kind, startSound, { capture: true, passive: true });
+  // What browsers count as a person's gesture: a key, a mouse's press, and a finger or a
+  // pen only as it lifts (touchend, pointerup), never as it lands.
+  addEventListener('keydown', startSound, { capture: true, passive: true });
+  addEventListener('touchend', startSound, { capture: true, passive: true });
+  addEventListener('pointerdown', (e) => { if (e.pointerType === 'mouse') startSound(); }, { capture: true, passive: true });
+  addEventListener('pointerup', (e) => { if (e.pointerType !== 'mouse') startSound(); }, { capture: true, passive: true });
   page.play = (effect, pan) => {
     const c = sound.context;
     if (!c || sound.muted || document.hidden || !document.hasFocus() || !sound.buffers[effect]) return;
@@ -472,6 +481,7 @@
 
   // What touch shows now: the controls in a match, the turn picture upright.
   function showTouch(screenNow = running ? Module._pc_probe(0) : -1) {
+    document.body.classList.toggle('touched', touch.mode);
     const upright = touch.mode && innerHeight > innerWidth;
     if (upright !== touch.upright) {
       touch.upright = upright;

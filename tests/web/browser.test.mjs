@@ -409,12 +409,24 @@ test('the game keys do nothing in the browser, and no size shows a scrollbar', a
   }
 });
 
-test('the controls line shows on the title only', async () => {
+test('the controls line shows on the title only, says what the page plays with, and on a phone tells the thumbs rather than the keys', async () => {
   const page = await open();
-  assert.equal(await page.$eval('#help', (e) => !e.hidden), true);
+  const line = (p) => p.$eval('#help', (e) => ({ shown: !e.hidden, text: e.innerText.replace(/\s+/g, ' ') }));
+  const desk = await line(page);
+  assert.equal(desk.shown, true);
+  assert.match(desk.text, /^Plays with keys, a game pad or touch · Player 1 .* F10 sharp or fill · Esc menu$/);
+  assert.doesNotMatch(desk.text, /thumb/);
   await toMenu(page);
-  assert.equal(await page.$eval('#help', (e) => e.hidden), true);
+  assert.equal((await line(page)).shown, false);
   await page.close();
+  const phonePage = await open({ viewport: phone() });
+  const onPhone = await line(phonePage);
+  assert.match(onPhone.text, /^Touch, keys or a pad · in a match, left thumb: run and jump; right: jump, shoot, bomb$/);
+  assert.doesNotMatch(onPhone.text, /Right Ctrl/);
+  // Below the picture, inside the page.
+  const box = await phonePage.$eval('#help', (e) => e.getBoundingClientRect().toJSON());
+  assert.ok(box.bottom <= 390 && box.height < 40, JSON.stringify(box));
+  await phonePage.close();
 });
 
 test('60 game steps a second on a 60, 120 or 144 Hz display, and no rush after a hidden spell', async () => {
@@ -580,6 +592,39 @@ test('a phone taps through to a match against easy, runs and shoots with two thu
   await frames(page);
   assert.equal(await screen(page), 1, 'back in the menu');
   assert.equal(await page.$eval('#pad', (e) => e.hidden), true);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// The sound may start only at a gesture a browser counts: a finger lifted, not one landing.
+// A decided match's buttons take taps too: the rematch sets the match up afresh.
+test('the first lifted finger on a phone starts the sound; once a match is decided, rematch and menu take taps', async () => {
+  const page = await open({ viewport: phone() });
+  const state = () => page.evaluate(() => window.pebbleclash.sound().state);
+  const middle = await pageSpot(page, { x: 0, y: 0, w: W, h: H });
+  await fingers(page, [{ id: 1, ...middle }]);
+  await frames(page);
+  assert.equal(await state(), 'none', 'a finger on the glass starts nothing');
+  await fingers(page, []);
+  await frames(page);
+  await page.waitForFunction(() => window.pebbleclash.sound().state === 'running', { polling: 20 });
+  assert.equal(await screen(page), 1);
+  // On Bloodbath fighter 1, on the right, runs off its ledge and out of the arena.
+  await tap(page, await pageSpot(page, mapButton(5)));
+  await tap(page, await pageSpot(page, { x: 377, y: 233, w: 100, h: 20 }));
+  await frames(page, 60);
+  assert.equal(await screen(page), 2);
+  await fingers(page, [{ id: 2, ...await controlSpot(page, 'right') }]);
+  for (let i = 0; i < 600 && await probe(page, 9) === 0; i++) await frames(page);
+  await fingers(page, []);
+  assert.equal(await probe(page, 9), 2, 'fighter 2 won');
+  await frames(page);
+  const spots = await page.evaluate(() => window.pebbleclash.touch.taps);
+  assert.deepEqual(spots, ['menu', 'rematch']);
+  await tap(page, await controlSpot(page, 'rematch'));
+  await frames(page);
+  assert.deepEqual([await screen(page), await probe(page, 9), await probe(page, 1)], [2, 0, 5], 'a rematch on Bloodbath');
+  assert.deepEqual(await page.evaluate(() => window.pebbleclash.touch.taps), ['pause']);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
