@@ -142,7 +142,8 @@
     #room { position: fixed; left: 50%; bottom: 8px; transform: translateX(-50%); display: flex; gap: 10px;
             align-items: center; max-width: 96vw; padding: 6px 12px; background: rgba(27, 29, 34, 0.92); color: #fff;
             border: 1px solid #8a8f99; border-radius: 6px; font: 15px system-ui, sans-serif; user-select: text; }
-    #room input { width: 26em; max-width: 50vw; font: 14px ui-monospace, monospace; color: #fff; background: #000;
+    #room span, #room button { white-space: nowrap; }
+    #room input { min-width: 0; max-width: 60vw; font: 14px ui-monospace, monospace; color: #fff; background: #000;
                   border: 1px solid #666; padding: 3px 6px; }
     #room button { padding: 3px 12px; font: inherit; cursor: pointer; }`;
   document.head.append(style);
@@ -171,7 +172,7 @@
     room.text = framed ? code : roomLink(code);
     label.textContent = framed ? 'Tell your friend the room code' : 'Send your friend this link';
     field.value = room.text;
-    field.size = Math.min(room.text.length, 80);
+    field.style.width = `${room.text.length + 1}ch`;
     copy.textContent = framed ? 'Copy code' : 'Copy link';
   }
   function noticeLine(link, line) {
