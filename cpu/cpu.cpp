@@ -214,7 +214,7 @@ CpuPlayer::Threat CpuPlayer::threatOf(const Match& match) const {
 // never shoots is soon not dodged.
 bool CpuPlayer::foeShoots() const {
   constexpr int forgetAfter = 5 * framesPerSecond;
-  return tuningOf(strength_).foeShoots && frame_ - lastFoeShot_ < forgetAfter;
+  return tuningOf(strength_).foeShoots && frame_ - std::max(lastFoeShot_, foeFired_) < forgetAfter;
 }
 
 // From each spot it stands on, the move that brings it nearest the goal, from the spot's
@@ -519,9 +519,16 @@ double CpuPlayer::judge(const Match& match, const Plan& plan, int horizon) const
   // Falling out is worse than anything the foe can do: even a fighter about to be shot down
   // does not walk off the arena.
   constexpr double fallingOut = -3000;
-  if (iDied) return me.rect.y > canvasH ? fallingOut : score + lastFrame;
-  // A win the guess of the foe promises is no excuse for a plan that walks off the arena.
-  if (foeDied) return standingCost(me, plan, lastFrame + 1, attackField_) < 0 ? fallingOut : score + 3 * (horizon - lastFrame);
+  // Shot down in the air on its way out of the arena is falling out all the same.
+  if (iDied)
+    return me.rect.y > canvasH || standingCost(me, plan, lastFrame + 1, attackField_) < 0 ? fallingOut : score + lastFrame;
+  // A win the guess of the foe promises is no excuse for a plan that walks off the arena: the
+  // guess may be wrong, and the plan is held on until the next choice and beyond.
+  if (foeDied) {
+    Ghost g{me.rect, me.momentumY, me.facingRight, false, me.speed};
+    for (int f = lastFrame + 1; f < horizon + 60 && !g.fellOut; ++f) g.step(plan.at(f), nav_->index, nav_->gravity);
+    return g.fellOut ? fallingOut : score + 3 * (horizon - lastFrame);
+  }
   // The power-up's boosts: what the field promised for taking it, and as much against when
   // the foe takes it.
   const bool boost = match.powerup.kind != PowerupKind::Health;
@@ -813,6 +820,10 @@ const Match& CpuPlayer::perceive(const Match& now) {
     else
       step(view_, theirs, mine, kinds);
   }
+  // A guess that brings the foe down (its own bomb, carried forward onto it) is only a guess
+  // while no banner says so: the foe stays as it was last seen, still up.
+  Fighter& foeSeen = fighter_ == 0 ? view_.player2 : view_.player1;
+  if (foeSeen.health <= 0 && now.result == Result::None) foeSeen = fighterOf(past_[size_t(frame_ - back) % n], 1 - fighter_);
   // Its own fighter it knows as it is, and the match's count and result are no guess.
   (fighter_ == 0 ? view_.player1 : view_.player2) = fighterOf(now, fighter_);
   view_.frames = now.frames;
@@ -835,7 +846,7 @@ InputFlags CpuPlayer::think(const Match& now, const Match& match) {
   // Stood still too long to no end: somewhere else to go, followed for a while whatever the
   // plans say, until it gets there.
   constexpr int stillTooLong = 90, freshFor = 2 * framesPerSecond;
-  if (strength_ == CpuStrength::Hard && frame_ >= freshUntil_ && stillFor_ > stillTooLong &&
+  if (frame_ >= freshUntil_ && stillFor_ > stillTooLong &&
       me.momentumY == groundMomentum && goSomewhereElse(match)) {
     freshUntil_ = frame_ + freshFor;
     busy = true;
@@ -892,8 +903,8 @@ bool CpuPlayer::goSomewhereElse(const Match& match) {
   const int here = nav.nodeUnder(me.rect);
   if (here < 0) return false;
   std::vector<NavGoal> goals;
-  // The power-up, where it is up.
-  if (match.powerup.rect.x == powerupBox.x)
+  // The power-up, where it is up and this strength cares for it.
+  if (match.powerup.rect.x == powerupBox.x && tuningOf(strength_).powerups)
     for (size_t i = 0; i < nav.nodes.size(); ++i)
       if (nav.nodes[i].powerupFrames >= 0 && int(i) != here) goals.push_back({int(i), nav.nodes[i].powerupFrames});
   // A flank: a spot the foe can be hurt from on its other side, or above it, for a bomb.
@@ -918,9 +929,14 @@ bool CpuPlayer::goSomewhereElse(const Match& match) {
   }
   // Nowhere to go from here: a hop on the spot, where it lands on its own feet again.
   auto hop = [](int t) { return held(0, t < 6); };
+  // Under a low ceiling a hop goes nowhere, and that is no way out of standing still.
   Ghost g{me.rect, me.momentumY, me.facingRight, false, me.speed};
-  for (int t = 0; t < 120 && !g.fellOut; ++t) g.step(hop(t), nav.index, nav.gravity);
-  if (g.fellOut || nav.nodeUnder(g.rect) < 0) return false;
+  bool rose = false;
+  for (int t = 0; t < 120 && !g.fellOut; ++t) {
+    g.step(hop(t), nav.index, nav.gravity);
+    rose = rose || g.rect.y < me.rect.y;
+  }
+  if (!rose || g.fellOut || nav.nodeUnder(g.rect) < 0) return false;
   plan_ = Plan{};
   plan_.count = 2;
   plan_.legs[0] = {0, true, 6};
@@ -949,9 +965,12 @@ bool CpuPlayer::shiftAtPointBlank(const Match& match) {
     return mine && !theirs ? 2 : theirs && !mine ? 0 : 1;
   };
   // Only a foe that shoots makes a spot a trap: one that never has is walked up to as ever.
+  // Where neither can hit the other, the spot where only this fighter hits is taken all the
+  // same, or the two stand there for good.
   constexpr int forgetAfter = 5 * framesPerSecond;
   const int now = standing(me.rect.x, me.facingRight);
-  if (now != 0 || frame_ - foeFired_ >= forgetAfter) return false;
+  if (now == 2 || (now == 0 && frame_ - foeFired_ >= forgetAfter) || (now == 1 && strength_ != CpuStrength::Hard))
+    return false;
   // Walks one way for k frames and then, maybe, a frame back to turn round: the quickest
   // that ends in the best standing, and never one that walks off a ledge.
   Plan best;

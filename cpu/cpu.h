@@ -182,10 +182,11 @@ class CpuPlayer {
   int linedUpFor_ = 0, aimDelay_ = 0, burstLeft_ = 0;
   // A winner's frames until its next hop: it stands half a second before the first.
   int untilHop_ = 30;
-  // The last frames' matches and its own keys in them, for seeing late; its delay now.
+  // The last frames' matches and its own keys in them, for seeing late, and one frame more
+  // for the way the foe was going when last seen; its delay now.
   static constexpr int longestDelay = 24;
-  std::array<Match, longestDelay + 1> past_;
-  std::array<InputFlags, longestDelay + 1> heldKeys_{};
+  std::array<Match, longestDelay + 2> past_;
+  std::array<InputFlags, longestDelay + 2> heldKeys_{};
   int seesLate_ = 0, untilNewDelay_ = 0;
   Match view_;
 };

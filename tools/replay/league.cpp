@@ -340,9 +340,9 @@ const Pairing pairings[] = {
     {Opponent::Hard, Opponent::Human, {70, -1, -1, -1, ">= 70 %"}},
 };
 constexpr int pairingCount = int(std::size(pairings));
-// Standing still this long while the foe is up is a freeze: hard picks a new goal after
-// 1.5 s; easy is held to the looser bound it had.
-constexpr int stuckFramesHard = 2 * framesPerSecond, stuckFramesEasy = 5 * framesPerSecond;
+// Standing still this long while the foe is up is a freeze: either strength picks a new goal
+// after 1.5 s.
+constexpr int stuckFrames = 2 * framesPerSecond;
 // Turning back and forth on the spot: this many turns within a second, all within this many
 // pixels of each other.
 constexpr int jitterTurns = 8, jitterSpan = 24;
@@ -362,9 +362,8 @@ struct Round {
   int pairing, map, side, round;
 };
 
-// What the league holds against a CPU fighter: standing stuck (hard 2 s, easy 5 s) while the
-// foe is up,
-// and jittering in place.
+// What the league holds against a CPU fighter: standing stuck for 2 s while the foe is up, and
+// jittering in place.
 struct Watch {
   int lastMoved = 0;
   PixelRect lastBox;
@@ -426,7 +425,7 @@ RoundResult playRound(const Round& r, const std::shared_ptr<const Stage>& stage)
   for (int frame = 1; frame <= leagueRoundFrames; ++frame) {
     step(m, in[0], in[1], draws);
     for (int f = 0; f < fighterCount; ++f)
-      if (isCpu(who[f]) && watch[f].standsStuck(fighterOf(m, f), frame, who[f] == Opponent::Hard ? stuckFramesHard : stuckFramesEasy))
+      if (isCpu(who[f]) && watch[f].standsStuck(fighterOf(m, f), frame, stuckFrames))
         result.faults.push_back(name(f) + ": has not moved since frame " + std::to_string(watch[f].lastMoved));
     const bool down1 = m.player1.health <= 0, down2 = m.player2.health <= 0;
     if (down1 || down2) {
@@ -604,7 +603,7 @@ int runLeague(int rounds, const Assets& assets, std::ostream& out, int threads) 
   out << worst << " (target 2 ms)\n";
   std::snprintf(line, sizeof line, "CPU fighters that fell out: %d (target 0)\n", hardFell);
   out << line;
-  std::snprintf(line, sizeof line, "CPU fighters stuck (hard 2 s, easy 5 s) or jittering in place, and rounds that failed: %d\n", faults);
+  std::snprintf(line, sizeof line, "CPU fighters stuck (2 s) or jittering in place, and rounds that failed: %d\n", faults);
   out << line;
   for (const std::string& f : faultLines) out << "  " << f << '\n';
   for (const std::string& m : missLines) out << "  " << m << '\n';
