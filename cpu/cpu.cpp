@@ -32,13 +32,15 @@ struct Tuning {
 };
 
 constexpr Tuning hardTuning{40, 3, true, true, true, true, 3, 4, 10, 4.0, 12, 10.0, 10.0, 150.0, 0.5, 10, 12, 2, 5};
-constexpr Tuning easyTuning{40, 10, false, false, false, false, 12, 10, 30, 40.0, 12, 10.0, 10.0, 0.0, 0.5, 18, 24, 6, 20};
+constexpr Tuning easyTuning{40, 10, false, false, false, false, 12, 10, 30, 40.0, 12, 10.0, 10.0, 0.0, 0.5, 18, 24, 12, 30};
 
 const Tuning& tuningOf(CpuStrength s) { return s == CpuStrength::Hard ? hardTuning : easyTuning; }
 
 // A fair start: for so many frames of a match the CPU moves but holds its fire and its
 // bombs, so that a new player has time to find their fighter.
 constexpr int holdsFireHard = framesPerSecond, holdsFireEasy = 2 * framesPerSecond;
+// Easy lets the chance go by in this percent of its line-ups.
+constexpr int easyLetsGo = 25;
 // A winner's hops, standing where it landed: one every so many frames.
 constexpr int hopEveryMin = 70, hopEveryMax = 140;
 
@@ -578,9 +580,11 @@ bool CpuPlayer::wantsToShoot(const Match& match) {
     linedUpFor_ = 0;
     return false;
   }
-  if (linedUpFor_++ == 0) aimDelay_ = random_.uniform(t.aimMin, t.aimMax);
+  // Now and then it lets the chance go by, and pulls the trigger only a second or so later.
+  if (linedUpFor_++ == 0)
+    aimDelay_ = random_.percent(easyLetsGo) ? t.aimMax + random_.uniform(30, 90) : random_.uniform(t.aimMin, t.aimMax);
   if (linedUpFor_ < aimDelay_) return false;
-  if (burstLeft_ <= 0) burstLeft_ = random_.uniform(2, 5);
+  if (burstLeft_ <= 0) burstLeft_ = random_.uniform(1, 3);
   if (me.pistolCooldown == 0 && --burstLeft_ == 0) linedUpFor_ = 0;
   return true;
 }
@@ -682,6 +686,9 @@ void CpuPlayer::replan(const Match& match) {
   }
   const int toward = foe.rect.x > me.rect.x ? 1 : -1;
   add({{toward, false, 1}, {0, false, ever}});
+  // Too near to turn and face it where it stands: a step away first, then round. Hard's
+  // longer walks do as much, and a turn inside a plan is not held back like a chosen one.
+  if (!t.richPlans && std::abs(foe.rect.x - me.rect.x) < 12) add({{-toward, false, 1}, {toward, false, 1}, {0, false, ever}});
   const int standsOn = me.momentumY == groundMomentum ? nav_->nodeUnder(me.rect) : -1;
   const bool bombSpot = standsOn >= 0 && std::binary_search(bombSpots_.begin(), bombSpots_.end(), standsOn);
   if (t.plannedBombs && me.bombCooldown == 0 &&
