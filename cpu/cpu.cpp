@@ -896,11 +896,25 @@ InputFlags CpuPlayer::think(const Match& now, const Match& match) {
     lastDirFrame_ = frame_;
   }
   flags.shooting = wantsToShoot(match);
-  flags.throwing = planned || (!busy && wantsToBomb(match, flags));
+  flags.throwing = (planned || (!busy && wantsToBomb(match, flags))) && !burstMayBringItDown(match);
   if (flags.throwing) flags.shooting = false;
   if (match.frames <= (strength_ == CpuStrength::Hard ? holdsFireHard : holdsFireEasy))
     flags.shooting = flags.throwing = false;
   return flags;
+}
+
+// Near enough that a bomb may burst on the foe at once, or on the way with this fighter after
+// it, inside a burst that takes this fighter too, a fighter the burst brings down throws none,
+// or the two go down together. The foe is seen where it was a moment ago, and may have come
+// as far again since, and this fighter may walk or jump as far after its bomb.
+bool CpuPlayer::burstMayBringItDown(const Match& match) const {
+  const Fighter& me = fighterOf(match, fighter_);
+  const Fighter& foe = fighterOf(match, 1 - fighter_);
+  if (me.health > explosionDamage) return false;
+  const bool big = me.bombType == BombType::Big;
+  const int since = 2 * seesLate_ * boostedSpeed;
+  const int reachX = (big ? 64 : 40) + since, reachY = (big ? 48 : 32) + since;
+  return std::abs(foe.rect.x - me.rect.x) < reachX && std::abs(foe.rect.y - me.rect.y) < reachY;
 }
 
 bool CpuPlayer::goSomewhereElse(const Match& match) {

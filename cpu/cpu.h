@@ -116,6 +116,8 @@ class CpuPlayer {
   bool foeShoots() const;
   bool wantsToShoot(const Match& match);
   bool wantsToBomb(const Match& match, const InputFlags& moving);
+  // A bomb now may burst on itself as well as the foe and bring it down.
+  bool burstMayBringItDown(const Match& match) const;
   // The world as it sees it this frame: everything but its own fighter some frames late,
   // carried forward by its guess.
   const Match& perceive(const Match& now);

@@ -390,3 +390,57 @@ TEST(Cpu, GetsOutOfAHugFromEitherSideWithinItsDelay) {
     }
   }
 }
+
+// The foe is seen a moment late, so a bomb thrown at one that has just come near may burst on
+// it at once, inside a burst that takes the thrower too. A fighter that one burst brings down
+// throws no bomb with the foe that near: against a foe that walks up to it and stands there, it
+// never goes down.
+TEST(Cpu, NeverBombsItselfDownBesideTheFoe) {
+  for (const CpuStrength strength : {CpuStrength::Hard, CpuStrength::Easy}) {
+    for (int map : {0, 1, 3, 4, 6}) {  // the maps with a floor wide enough for the walk
+      Catalogued cat;
+      CountedDraws draws(6);
+      const Match start = cat.match(map, draws);
+      CpuPlayer studied(1, strength, 5);
+      for (int f = 0; f < 120; ++f) studied.decide(start);  // it learns the arena first
+      const std::shared_ptr<const NavGraph> nav = knownNavGraph(start.stage->solids, start.stage->gravity);
+      ASSERT_TRUE(nav);
+      int tried = 0;
+      for (const NavNode& n : nav->nodes) {
+        if (tried == 6) break;
+        if (n.x < 90 || n.x > canvasW - fighterSize - 90) continue;
+        for (const int side : {-1, 1}) {
+          constexpr int walks = 25, stopsAt = 20;  // from 70 px away to 20
+          Match m = start;
+          m.frames = 300;  // well past the fair start
+          m.player2.rect = {n.x, n.y, fighterSize, fighterSize};
+          m.player1.rect = {n.x + side * (stopsAt + baseSpeed * walks), n.y, fighterSize, fighterSize};
+          m.player1.momentumY = m.player2.momentumY = groundMomentum;
+          m.player1.facingRight = side < 0;
+          m.player2.facingRight = side > 0;
+          m.player1.health = 2;  // down to its last hits: worth a bomb, were it not so near
+          m.player2.health = explosionDamage;
+          // Both stand on one floor, and the foe's walk keeps to it.
+          Match probe = m;
+          for (int f = 0; f < walks + 2; ++f) step(probe, {f < walks && side < 0, f < walks && side > 0, false, false, false}, {}, draws);
+          if (probe.player1.rect.y != n.y || probe.player2.rect.y != n.y || probe.player1.rect.x != n.x + side * stopsAt)
+            continue;
+          ++tried;
+          // It has watched the two stand there for longer than its delay.
+          CpuPlayer cpu = studied;
+          for (int f = 0; f < 30; ++f) cpu.decide(m);
+          InputFlags flags;
+          for (int f = 0; f < 300 && m.player1.health > 0; ++f) {
+            const bool walking = f < walks;
+            step(m, {walking && side < 0, walking && side > 0, false, false, false}, flags, draws);
+            flags = cpu.decide(m);
+          }
+          EXPECT_GT(m.player2.health, 0) << cpuStrengthName(strength) << " bombed itself down from x " << n.x
+                                         << " with the foe coming from the " << (side < 0 ? "left" : "right") << " on "
+                                         << catalogue()[size_t(map)].name;
+        }
+      }
+      EXPECT_GT(tried, 0) << "no floor on " << catalogue()[size_t(map)].name;
+    }
+  }
+}
