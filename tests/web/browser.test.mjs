@@ -609,13 +609,14 @@ test('the first lifted finger on a phone starts the sound; once a match is decid
   await frames(page);
   await page.waitForFunction(() => window.pebbleclash.sound().state === 'running', { polling: 20 });
   assert.equal(await screen(page), 1);
-  // On Bloodbath fighter 1, on the right, runs off its ledge and out of the arena.
+  // On Bloodbath fighter 1, on the right, runs against the canvas's edge and stands there
+  // until easy brings it down, which takes it a while.
   await tap(page, await pageSpot(page, mapButton(5)));
   await tap(page, await pageSpot(page, { x: 377, y: 233, w: 100, h: 20 }));
   await frames(page, 60);
   assert.equal(await screen(page), 2);
   await fingers(page, [{ id: 2, ...await controlSpot(page, 'right') }]);
-  for (let i = 0; i < 600 && await probe(page, 9) === 0; i++) await frames(page);
+  for (let i = 0; i < 2400 && await probe(page, 9) === 0; i++) await frames(page);
   await fingers(page, []);
   assert.equal(await probe(page, 9), 2, 'fighter 2 won');
   await frames(page);
