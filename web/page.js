@@ -545,8 +545,10 @@
   }
 
   // --- the loop: one call into the game per animation frame, timed ----------------------
-  page.stats = { frames: 0, scriptMs: 0, maxScriptMs: 0 };
-  page.resetStats = () => { page.stats = { frames: 0, scriptMs: 0, maxScriptMs: 0 }; };
+  // Besides the script time: of it, the time spent handing redrawn rectangles to the
+  // canvas, and how many rectangles and pixels those were.
+  page.resetStats = () => { page.stats = { frames: 0, scriptMs: 0, maxScriptMs: 0, handMs: 0, rects: 0, pixels: 0 }; };
+  page.resetStats();
   page.probe = (what) => Module._pc_probe(what);
   // What each canvas pixel shows at the centre of its block on the page, 480 x 256 RGBA.
   page.pixels = () => {
@@ -596,11 +598,15 @@
     }
     const redrawn = Module._pc_frame(now);
     if (redrawn > 0) {
+      const handing = performance.now();
       const data = imageNow(), rects = Module._pc_rects() >> 2;
       for (let i = 0; i < redrawn; i++) {
         const r = HEAP32.subarray(rects + 4 * i, rects + 4 * i + 4);
         context.putImageData(data, 0, 0, r[0], r[1], r[2], r[3]);
+        page.stats.pixels += r[2] * r[3];
       }
+      page.stats.rects += redrawn;
+      page.stats.handMs += performance.now() - handing;
       if (page.firstFrameMs === undefined) {
         page.firstFrameMs = performance.now();
         statusBox.hidden = true;

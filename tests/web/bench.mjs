@@ -101,7 +101,8 @@ try {
     const elapsed = (Date.now() - start) / 1000;
     const soundAfter = await on.evaluate(() => window.pebbleclash.sound());
     console.log(`${what}: script ${(r.scriptMs / r.frames).toFixed(3)} ms a frame on average (target <= 2 ms), ` +
-      `slowest ${r.maxScriptMs.toFixed(2)} ms; the whole browser ${(cpu * 1e3 / r.frames).toFixed(3)} ms of CPU a frame ` +
+      `slowest ${r.maxScriptMs.toFixed(2)} ms, ${(r.handMs / r.frames).toFixed(3)} ms of it handing ${(r.rects / r.frames).toFixed(1)} ` +
+      `rectangles of ${(r.pixels / r.frames / 1000).toFixed(0)}k device pixels a frame to the canvas; the whole browser ${(cpu * 1e3 / r.frames).toFixed(3)} ms of CPU a frame ` +
       `(${(cpu / elapsed).toFixed(3)} CPU s a second, all its processes); ${((r.steps - before) / elapsed).toFixed(2)} ` +
       `game steps a second (target 60 +- 0.5), ${(r.frames / elapsed).toFixed(2)} animation frames a second, ` +
       `over ${elapsed.toFixed(1)} s` +
