@@ -52,7 +52,9 @@ void addFighter(Sum& s, const Fighter& f) {
 
 }  // namespace
 
-uint64_t stateChecksum(const Match& m, const SeededRandom& random) {
+uint64_t stateChecksum(const Match& m, const SeededRandom& random) { return stateChecksum(m, random.state()); }
+
+uint64_t stateChecksum(const Match& m, uint64_t randomState) {
   Sum s;
   addFighter(s, m.player1);
   addFighter(s, m.player2);
@@ -88,7 +90,7 @@ uint64_t stateChecksum(const Match& m, const SeededRandom& random) {
     s.add(e.timer);
     s.add(e.doneDamage);
   }
-  s.add(random.state());
+  s.add(randomState);
   return s.h;
 }
 

@@ -13,6 +13,8 @@
 // source's state. Not the frame's events, which the next frame empties, nor the stage,
 // which never changes while the match runs.
 uint64_t stateChecksum(const Match& match, const SeededRandom& random);
+// The same with the random source's state given as a number, for sources of other kinds.
+uint64_t stateChecksum(const Match& match, uint64_t randomState);
 
 // The catalogue (every map's grid, spawn points and gravity) and the constants that decide a
 // match, with the sizes of the pictures that size the bullets and bombs: peers whose

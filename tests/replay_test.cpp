@@ -102,6 +102,43 @@ TEST(Replay, CommittedMatchesReplayExactly) {
   EXPECT_GE(count, 8);
 }
 
+// Rolled back by one frame and by eight at every frame, each committed match steps to the
+// same checksums again and still prints its committed trace: the saved state is whole and
+// the step reads nothing else.
+TEST(Replay, EveryCommittedMatchSurvivesTheSyncTest) {
+  std::ifstream cases(replays / "cases");
+  int count = 0;
+  for (std::string line; std::getline(cases, line);) {
+    std::vector<std::string> args = words(line);
+    if (args.empty() || args[0][0] == '#') continue;
+    const std::string name = args[0];
+    args.erase(args.begin());
+    args.back() = (replays / args.back()).string();
+    args.push_back("--actors");
+    for (const char* n : {"1", "8"}) {
+      std::vector<std::string> synced = args;
+      synced.insert(synced.end(), {"--sync-test", n});
+      ReplayOptions o = parseArguments(synced);
+      std::ifstream script(o.script);
+      std::ostringstream out;
+      EXPECT_NO_THROW(runReplay(o, parseScript(script, o.script), loadAssets(), out)) << name << " " << n;
+      const std::string diff = firstDifference(readFile(replays / (name + ".trace")), out.str());
+      EXPECT_EQ(diff, "") << name << " --sync-test " << n << ": " << diff;
+      ++count;
+    }
+  }
+  EXPECT_GE(count, 16);
+  // Seeded draws and CPU players on both sides, who decide on the state stepped again.
+  const std::vector<std::string> cpus = {"--map", "3", "--seed", "11", "--frames", "1200", "--cpu", "1:hard", "--cpu", "2:easy", "--actors"};
+  std::vector<std::string> synced = cpus;
+  synced.insert(synced.end(), {"--sync-test", "8"});
+  EXPECT_EQ(firstDifference(trace(cpus), trace(synced)), "");
+  for (const auto& bad : std::vector<std::vector<std::string>>{{"--sync-test", "0"}, {"--sync-test", "9"},
+                                                                {"--sync-test", "2", "--live", "1"},
+                                                                {"--sync-test", "2", "--screen", "menu"}})
+    EXPECT_THROW(parseArguments(bad), UsageError) << bad[1];
+}
+
 TEST(Replay, EventsActFromTheNextFrame) {
   const std::string t = trace({"--frames", "3"}, "1 down left\n");
   std::istringstream in(t);

@@ -3,7 +3,8 @@
 //                      [--frames N] [--draws LIST] [--actors] [--state] [--arena]
 //                      [--sound-events] [--scale N]
 //                      [--quiet] [--snapshot F=FILE.png]... [--cpu N[:easy|hard]]...
-//                      [--seed S] [--live 1|2|1,2] [--wav FILE.wav] [--mute] [SCRIPT]
+//                      [--seed S] [--live 1|2|1,2] [--wav FILE.wav] [--mute]
+//                      [--sync-test N] [SCRIPT]
 //   pebbleclash-replay --effect-digests
 //   pebbleclash-replay [--assets DIR] --league ROUNDS
 // A script holds one key event per line, "FRAME down|up KEY", where KEY may also be a
@@ -57,6 +58,9 @@ int main(int argc, char** argv) {
     runReplay(options, script, assets, trace);
     std::cout << trace.str();
     return 0;
+  } catch (const SyncMismatch& e) {
+    std::fprintf(stderr, "pebbleclash-replay: %s\n", e.what());
+    return 1;
   } catch (const UsageError& e) {
     std::cout.flush();
     std::fprintf(stderr, "pebbleclash-replay: %s\n", e.what());

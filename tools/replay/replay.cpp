@@ -14,6 +14,7 @@
 #include "gfx/random.h"
 #include "gfx/shown_text.h"
 #include "match/match.h"
+#include "online/checksum.h"
 #include "run/run_state.h"
 #include "screens/controls.h"
 #include "screens/game.h"
@@ -83,15 +84,69 @@ Image scaledUp(const Image& canvas, int scale) {
 // The power-up's kinds, taken from the list in turn.
 class ListedDraws : public RandomSource {
  public:
-  explicit ListedDraws(const std::vector<int>& draws) : draws_(draws) {}
+  explicit ListedDraws(const std::vector<int>& draws) : draws_(&draws) {}
   int uniform(int lo, int hi) override {
-    const int d = draws_[drawn_++ % draws_.size()];
+    const int d = (*draws_)[drawn_++ % draws_->size()];
     return d < lo ? lo : d > hi ? hi : d;
+  }
+  size_t drawn() const { return drawn_; }
+
+ private:
+  const std::vector<int>* draws_;
+  size_t drawn_ = 0;
+};
+
+// --sync-test N: after every frame, back to the state N frames before and the same flags
+// again, as a rollback does; each frame stepped again must come out with the checksum it
+// had the first time. Whatever a saved state leaves out, or a step that reads anything but
+// the state and the flags, shows here.
+class SyncTest {
+ public:
+  SyncTest(int frames, const Match& start, const ListedDraws& listed, const SeededRandom& seeded, bool useSeeded)
+      : ring_(size_t(frames) + 1), n_(frames), useSeeded_(useSeeded) {
+    save(0, start, listed, seeded, {}, {});
+  }
+  // After frame f's straight step with these flags; leaves the state stepped again.
+  void afterFrame(int f, Match& match, ListedDraws& listed, SeededRandom& seeded, const InputFlags& in1,
+                  const InputFlags& in2) {
+    save(f, match, listed, seeded, in1, in2);
+    if (f < n_) return;
+    const Saved& from = ring_[size_t(f - n_) % ring_.size()];
+    match = from.match;
+    listed = from.listed;
+    seeded = from.seeded;
+    RandomSource& random = useSeeded_ ? static_cast<RandomSource&>(seeded) : listed;
+    for (int g = f - n_ + 1; g <= f; ++g) {
+      Saved& s = ring_[size_t(g) % ring_.size()];
+      step(match, s.in1, s.in2, random);
+      const uint64_t again = sum(match, listed, seeded);
+      if (again != s.sum)
+        throw SyncMismatch("sync test: frame " + std::to_string(g) + " steps to another state after rolling back " +
+                           std::to_string(n_) + " frames at frame " + std::to_string(f));
+      s.match = match;
+      s.listed = listed;
+      s.seeded = seeded;
+    }
   }
 
  private:
-  const std::vector<int>& draws_;
-  size_t drawn_ = 0;
+  struct Saved {
+    Match match;
+    ListedDraws listed{{}};
+    SeededRandom seeded;
+    InputFlags in1, in2;
+    uint64_t sum = 0;
+  };
+  uint64_t sum(const Match& m, const ListedDraws& listed, const SeededRandom& seeded) const {
+    return stateChecksum(m, useSeeded_ ? seeded.state() : uint64_t(listed.drawn()));
+  }
+  void save(int f, const Match& m, const ListedDraws& listed, const SeededRandom& seeded, const InputFlags& in1,
+            const InputFlags& in2) {
+    ring_[size_t(f) % ring_.size()] = {m, listed, seeded, in1, in2, sum(m, listed, seeded)};
+  }
+  std::vector<Saved> ring_;
+  int n_;
+  bool useSeeded_;
 };
 
 // The script's events of one frame, as the platform would deliver them in that frame's drain.
@@ -300,6 +355,9 @@ ReplayOptions parseArguments(const std::vector<std::string>& args) {
       else if (v == "2") o.live = {1};
       else if (v == "1,2") o.live = {0, 1};
       else throw UsageError("--live wants 1, 2 or 1,2, not \"" + v + "\"");
+    } else if (a == "--sync-test") {
+      o.syncTest = positiveInt("--sync-test", value());
+      if (o.syncTest > 8) throw UsageError("--sync-test rolls back 1 to 8 frames, not " + std::to_string(o.syncTest));
     } else if (a == "--league") {
       o.league = positiveInt("--league", value());
     } else if (a == "--screen") {
@@ -370,6 +428,8 @@ ReplayOptions parseArguments(const std::vector<std::string>& args) {
   for (const auto& [f, who] : o.cpus)
     if (o.screen == ReplayScreen::Menu && who != Opponent::Easy && who != Opponent::Hard)
       throw UsageError("the menu offers --cpu N:easy or N:hard, not " + std::string(opponentName(who)));
+  if (o.syncTest > 0 && (!o.live.empty() || o.screen != ReplayScreen::Match))
+    throw UsageError("--sync-test replays a scripted match, without --live");
   if (o.league > 0 && matchOptions) throw UsageError("--league plays its own rounds: only --assets goes with it");
   // The title and the menu are one still frame: frame 1 is the only one there is.
   const int lastFrame = o.screen == ReplayScreen::Match ? o.frames : 1;
@@ -461,7 +521,8 @@ void runReplay(const ReplayOptions& options, const std::vector<ScriptEvent>& scr
   // The power-up's kinds: the listed ones, unless --seed alone asks for seeded draws.
   ListedDraws listed(options.draws);
   SeededRandom seeded(streamSeed(options.seed.value_or(0), 0));
-  RandomSource& random = options.seed && !options.drawsGiven ? static_cast<RandomSource&>(seeded) : listed;
+  const bool useSeeded = options.seed && !options.drawsGiven;
+  RandomSource& random = useSeeded ? static_cast<RandomSource&>(seeded) : listed;
   PictureCache cache;
   ThemeSlots theme;
   resolveTheme(options.map, theme, cache);
@@ -491,6 +552,8 @@ void runReplay(const ReplayOptions& options, const std::vector<ScriptEvent>& scr
     mixer.bank = bank.get();
     mixer.setChoice({options.mute, volumeDefault});
   }
+  std::optional<SyncTest> sync;
+  if (options.syncTest > 0) sync.emplace(options.syncTest, match, listed, seeded, useSeeded);
   size_t next = 0;
   for (int f = 1; live && !options.framesGiven ? true : f <= options.frames; ++f) {
     // The match screen's frame, less its window: Escape and Back are only keys here.
@@ -501,6 +564,7 @@ void runReplay(const ReplayOptions& options, const std::vector<ScriptEvent>& scr
         savePng(scaledUp(canvas, options.scale), file);
       }
     endFrame(match, flagsOf(0), flagsOf(1));
+    if (sync) sync->afterFrame(f, match, listed, seeded, flagsOf(0), flagsOf(1));
     if (bank) {
       const size_t at = sound.size();
       sound.resize(at + 2 * size_t(wavFramesPerFrame));

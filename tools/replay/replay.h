@@ -53,6 +53,14 @@ struct ReplayOptions {
   std::optional<uint64_t> seed;                // power-up draws and every player's own source
   std::vector<int> live;                       // fighters driven from standard input, in order
   int league = 0;                              // rounds per map and side, or 0 for no league
+  // Frames rolled back at every frame and stepped again, their checksums compared with the
+  // straight run's; 0 for none.
+  int syncTest = 0;
+};
+
+// The sync test found a frame that steps to another state the second time.
+struct SyncMismatch : std::runtime_error {
+  using std::runtime_error::runtime_error;
 };
 
 // One key, or one button of a fighter's controller ("pad1:south"), going down or up.
@@ -101,7 +109,7 @@ ReplayOptions parseArguments(const std::vector<std::string>& args);
 // `source` names the script in messages ("match.replay:7: unknown key \"x\"").
 std::vector<ScriptEvent> parseScript(std::istream& in, const std::string& source);
 
-// Runs the match and writes the trace; a still screen writes no trace, only its snapshot. Pictures are read relative to the working directory,
+// Runs the match and writes the trace (throws SyncMismatch where --sync-test finds one); a still screen writes no trace, only its snapshot. Pictures are read relative to the working directory,
 // as the game reads them; a picture that cannot be loaded throws AssetError.
 // With live fighters, each frame's lines are flushed and then one line of their flags is
 // read from `live`, which drives the next frame's update, as a CPU player's decision does;
