@@ -24,14 +24,17 @@ int main(int argc, char** argv) {
   ReplayOptions options;
   try {
     options = parseArguments(std::vector<std::string>(argv + 1, argv + argc));
+    std::optional<uint64_t> seed;
     if (options.script == "-") {
-      script = parseScript(std::cin, "standard input");
+      script = parseScript(std::cin, "standard input", &seed);
     } else if (!options.script.empty()) {
       std::ifstream in(options.script);
       if (!in || std::filesystem::is_directory(options.script))
         throw UsageError(options.script + ": cannot be read");
-      script = parseScript(in, options.script);
+      script = parseScript(in, options.script, &seed);
     }
+    // A recorded online match's seed, unless the command line gives one.
+    if (seed && !options.seed) options.seed = seed;
   } catch (const UsageError& e) {
     std::fprintf(stderr, "pebbleclash-replay: %s\n", e.what());
     return 2;

@@ -8,12 +8,14 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include "arena/catalogue.h"
 #include "gfx/keys.h"
 #include "gfx/random.h"
 #include "gfx/shown_text.h"
 #include "match/match.h"
+#include "online/lobby_protocol.h"
 #include "online/checksum.h"
 #include "run/run_state.h"
 #include "screens/controls.h"
@@ -50,6 +52,13 @@ bool parseInt(const std::string& s, int& value) {
   if (s.empty() || s[0] == '+' || s[0] == '-') return false;
   const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
   return error == std::errc() && end == s.data() + s.size();
+}
+
+std::optional<uint64_t> parseSeed(const std::string& v) {
+  uint64_t seed = 0;
+  const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), seed);
+  if (v.empty() || v[0] == '+' || v[0] == '-' || error != std::errc() || end != v.data() + v.size()) return std::nullopt;
+  return seed;
 }
 
 int positiveInt(const std::string& what, const std::string& s) {
@@ -344,11 +353,8 @@ ReplayOptions parseArguments(const std::vector<std::string>& args) {
       o.cpus.emplace_back(f, *who);
     } else if (a == "--seed") {
       const std::string& v = value();
-      uint64_t seed = 0;
-      const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), seed);
-      if (v.empty() || v[0] == '+' || v[0] == '-' || error != std::errc() || end != v.data() + v.size())
-        throw UsageError("--seed must be a whole number 0 to 18446744073709551615, not \"" + v + "\"");
-      o.seed = seed;
+      o.seed = parseSeed(v);
+      if (!o.seed) throw UsageError("--seed must be a whole number 0 to 18446744073709551615, not \"" + v + "\"");
     } else if (a == "--live") {
       const std::string& v = value();
       if (v == "1") o.live = {0};
@@ -358,6 +364,23 @@ ReplayOptions parseArguments(const std::vector<std::string>& args) {
     } else if (a == "--sync-test") {
       o.syncTest = positiveInt("--sync-test", value());
       if (o.syncTest > 8) throw UsageError("--sync-test rolls back 1 to 8 frames, not " + std::to_string(o.syncTest));
+    } else if (a == "--online") {
+#ifdef __EMSCRIPTEN__
+      throw UsageError("--online is the desktop tool's: the node build has no network");
+#endif
+      o.online = value();
+    } else if (a == "--host") {
+      o.host = true;
+    } else if (a == "--join") {
+      o.join = value();
+      if (!validRoomCode(o.join))
+        throw UsageError("--join wants a room code of " + std::to_string(roomCodeLength) + " letters and digits from " +
+                         std::string(roomCodeAlphabet) + ", not " + quotedText(o.join));
+    } else if (a == "--record") {
+      const std::filesystem::path file = std::filesystem::absolute(value());
+      if (!std::filesystem::is_directory(file.parent_path()))
+        throw UsageError("--record: no such folder \"" + file.parent_path().string() + "\"");
+      o.record = file.string();
     } else if (a == "--league") {
       o.league = positiveInt("--league", value());
     } else if (a == "--screen") {
@@ -428,6 +451,18 @@ ReplayOptions parseArguments(const std::vector<std::string>& args) {
   for (const auto& [f, who] : o.cpus)
     if (o.screen == ReplayScreen::Menu && who != Opponent::Easy && who != Opponent::Hard)
       throw UsageError("the menu offers --cpu N:easy or N:hard, not " + std::string(opponentName(who)));
+  if (!o.online.empty()) {
+    if (o.host == !o.join.empty()) throw UsageError("--online wants --host or --join CODE");
+    const int own = o.host ? 0 : 1;
+    for (const auto& [f, who] : o.cpus)
+      if (f != own) throw UsageError("--cpu online names this side's own fighter, " + std::to_string(own + 1));
+    if (!o.live.empty() || o.drawsGiven || o.syncTest > 0 || !o.wav.empty() || o.screen != ReplayScreen::Match ||
+        haveScript)
+      throw UsageError("--online plays a match with the peer: no script, --live, --draws, --sync-test or --wav");
+    if (!o.host && o.seed) throw UsageError("--seed online is the host's");
+  } else if (o.host || !o.join.empty() || !o.record.empty()) {
+    throw UsageError("--host, --join and --record go with --online");
+  }
   if (o.syncTest > 0 && (!o.live.empty() || o.screen != ReplayScreen::Match))
     throw UsageError("--sync-test replays a scripted match, without --live");
   if (o.league > 0 && matchOptions) throw UsageError("--league plays its own rounds: only --assets goes with it");
@@ -459,8 +494,9 @@ constexpr size_t longestScriptLine = 4096, longestLiveLine = 256;
 
 }  // namespace
 
-std::vector<ScriptEvent> parseScript(std::istream& in, const std::string& source) {
+std::vector<ScriptEvent> parseScript(std::istream& in, const std::string& source, std::optional<uint64_t>* seed) {
   std::vector<ScriptEvent> events;
+  bool first = true;
   std::string line;
   int lineNumber = 0;
   int lastFrame = 1;
@@ -474,6 +510,17 @@ std::vector<ScriptEvent> parseScript(std::istream& in, const std::string& source
     std::string frame, direction, key, extra;
     if (!(words >> frame)) continue;
     const std::string where = source + ":" + std::to_string(lineNumber) + ": ";
+    const bool firstLine = std::exchange(first, false);
+    if (frame == "seed") {
+      // A recorded online match names the seed its power-ups were drawn from.
+      std::string value;
+      std::optional<uint64_t> s;
+      if (!firstLine) throw UsageError(where + "a seed line comes before everything else");
+      if (!(words >> value) || (words >> extra) || !(s = parseSeed(value)))
+        throw UsageError(where + "expected \"seed S\" with S a whole number, got " + quotedText(line));
+      if (seed) *seed = s;
+      continue;
+    }
     if (!(words >> direction >> key) || (words >> extra))
       throw UsageError(where + "expected \"FRAME down|up KEY\", got " + quotedText(line));
     ScriptEvent e;

@@ -56,6 +56,12 @@ struct ReplayOptions {
   // Frames rolled back at every frame and stepped again, their checksums compared with the
   // straight run's; 0 for none.
   int syncTest = 0;
+  // Online: the lobby's address, host or join (the room's code), and the file the confirmed
+  // match is recorded to ("" for none).
+  std::string online;
+  bool host = false;
+  std::string join;
+  std::string record;
 };
 
 // The sync test found a frame that steps to another state the second time.
@@ -106,8 +112,10 @@ Event eventOf(const ScriptEvent& e);
 
 // Throws UsageError naming the first problem.
 ReplayOptions parseArguments(const std::vector<std::string>& args);
-// `source` names the script in messages ("match.replay:7: unknown key \"x\"").
-std::vector<ScriptEvent> parseScript(std::istream& in, const std::string& source);
+// `source` names the script in messages ("match.replay:7: unknown key \"x\""). A recorded
+// online match starts with "seed S", given back through `seed` where the caller asks.
+std::vector<ScriptEvent> parseScript(std::istream& in, const std::string& source,
+                                     std::optional<uint64_t>* seed = nullptr);
 
 // Runs the match and writes the trace (throws SyncMismatch where --sync-test finds one); a still screen writes no trace, only its snapshot. Pictures are read relative to the working directory,
 // as the game reads them; a picture that cannot be loaded throws AssetError.
