@@ -365,6 +365,80 @@ void matchStepOfCopied(benchmark::State& state, bool scanning) {
   state.SetLabel(b.where);
 }
 
+// The worst frame of an online match: the busiest replay frame reached by a rollback of
+// eight frames. From the state eight frames before, as a session keeps it, the eight are
+// stepped again, each saved as a session saves it, and then the new frame is stepped and
+// drawn once.
+struct RollbackStart {
+  Match before;  // the state after frame busiest - 9
+  std::array<std::array<InputFlags, fighterCount>, 9> flags;  // frames busiest - 8 to busiest
+  std::string where;
+};
+
+RollbackStart rollbackStart() {
+  const BusiestReplayFrame& b = busiest();
+  // Played again, as busiestReplayFrame played it, up to the frame it found.
+  const std::string dir = std::string(PEBBLECLASH_SOURCE) + "/tests/replays/";
+  const std::string name = b.where.substr(0, b.where.find(' '));
+  const int frame = std::stoi(b.where.substr(b.where.rfind(' ') + 1));
+  std::ifstream cases(dir + "cases");
+  for (std::string line; std::getline(cases, line);) {
+    std::istringstream words(line);
+    std::string n, word;
+    std::vector<std::string> args;
+    words >> n;
+    if (n != name) continue;
+    while (words >> word) args.push_back(word);
+    ReplayOptions o = parseArguments({args.begin(), args.end() - 1});
+    std::ifstream script(dir + args.back());
+    const std::vector<ScriptEvent> events = parseScript(script, args.back());
+    SeededRandom random(1);
+    PictureCache cache;
+    ThemeSlots theme;
+    resolveTheme(o.map, theme, cache);
+    const Assets& a = assets();
+    Match m = newMatch(o.map, theme, {a.characters[size_t(o.skin1)], a.characters[size_t(o.skin2)]}, matchPictures(a), random);
+    Controls controls;
+    RollbackStart r;
+    size_t e = 0;
+    for (int f = 1; f <= frame; ++f) {
+      if (f == frame - 8) r.before = m;
+      if (f >= frame - 8) r.flags[size_t(f - (frame - 8))] = {controls.flags(0), controls.flags(1)};
+      step(m, controls.flags(0), controls.flags(1), random);
+      for (; e < events.size() && events[e].frame <= f; ++e)
+        if (events[e].frame == f) controls.apply(eventOf(events[e]));
+    }
+    r.where = b.where;
+    return r;
+  }
+  return {};
+}
+
+void onlineRollback(benchmark::State& state) {
+  static const RollbackStart r = rollbackStart();
+  Image canvas = Image::opaque(canvasW, canvasH);
+  std::array<Match, 9> ring;
+  std::array<SeededRandom, 9> randoms;
+  const SeededRandom startRandom(99);
+  size_t actors = 0;
+  for (auto _ : state) {
+    Match m = r.before;
+    SeededRandom random = startRandom;
+    for (size_t i = 0; i < 8; ++i) {
+      step(m, r.flags[i][0], r.flags[i][1], random);
+      ring[i] = m;
+      randoms[i] = random;
+    }
+    beginFrame(m, random);
+    drawMatch(m, canvas);
+    endFrame(m, r.flags[8][0], r.flags[8][1]);
+    ring[8] = m;
+    benchmark::ClobberMemory();
+    actors = m.bulletGroup.size() + m.bombGroup.size() + m.explosionGroup.size();
+  }
+  state.SetLabel(r.where + ", " + std::to_string(actors) + " actors");
+}
+
 // A busy match's frames as the game presents them, each one updated and drawn untimed:
 // only what changed since the last frame is scaled, edges included in fill mode. On the
 // two screens bench-cpu measures, each in the game's default mode.
@@ -664,6 +738,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     if (const double u = seconds("match/update-of-copied"), s = seconds("match/update-of-copied/scanning"); u >= 0 && s > 0)
       std::printf("%-44s %9.2f us %8.3fx %9s  %s\n", "that update, vs the same scanning every box", u * 1e6, u / s,
                   "<= 0.50x", u / s <= 0.5 ? "ok" : "MISSED");
+    if (const double t = seconds("online/rollback8"); t >= 0)
+      std::printf("%-44s %9.1f us %9s %9s  %s\n", "online: 8-frame rollback, busiest frame, drawn", t * 1e6, "",
+                  "<= 1 ms", t <= 1e-3 ? "ok" : "MISSED");
     row("busy match present, only what changed, 1920x1024", "match/present/1920x1024", 0);
     row("  the same in fill mode at 1366x768", "match/present/1366x768", 0);
     row("menu frame, own work (no present)", "menu/frame", 0.3);
@@ -708,6 +785,7 @@ void registerAll() {
         ->MinTime(0.02)  // rebuilding the match between frames costs more than the frame
         ->Unit(benchmark::kMicrosecond);
   RegisterBenchmark("match/copy", matchCopy)->Unit(benchmark::kMicrosecond);
+  RegisterBenchmark("online/rollback8", onlineRollback)->Unit(benchmark::kMicrosecond);
   for (bool scanning : {false, true})
     RegisterBenchmark(scanning ? "match/update-of-copied/scanning" : "match/update-of-copied", matchStepOfCopied,
                       scanning)

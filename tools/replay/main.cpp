@@ -5,6 +5,9 @@
 //                      [--quiet] [--snapshot F=FILE.png]... [--cpu N[:easy|hard]]...
 //                      [--seed S] [--live 1|2|1,2] [--wav FILE.wav] [--mute]
 //                      [--sync-test N] [SCRIPT]
+//   pebbleclash-replay --online URL --host [--map N] [--cpu 1[:easy|hard]] [--seed S] --frames F
+//                      [--record FILE] [--actors] [--snapshot F=FILE.png]...
+//   pebbleclash-replay --online URL --join CODE [--cpu 2[:easy|hard]] --frames F [--record FILE] ...
 //   pebbleclash-replay --effect-digests
 //   pebbleclash-replay [--assets DIR] --league ROUNDS
 // A script holds one key event per line, "FRAME down|up KEY", where KEY may also be a
@@ -15,9 +18,41 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <chrono>
+#include <memory>
 #include <thread>
 
+#include "tools/replay/online.h"
 #include "tools/replay/replay.h"
+#ifdef PEBBLECLASH_HAVE_NET
+#include "net/ws_link.h"
+#endif
+
+namespace {
+
+// An online match at the game's pace, 60 frames a second on this machine's steady clock,
+// through the desktop's WebSocket to the lobby.
+int playOnline(const ReplayOptions& options, const Assets& assets) {
+#ifdef PEBBLECLASH_HAVE_NET
+  const std::unique_ptr<Link> link = connectLink(options.online);
+  OnlinePeer peer(options, assets, *link, std::cout, std::cout);
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  const auto period = std::chrono::duration<double, std::milli>(1000.0 / 60);
+  for (long t = 1;; ++t) {
+    const double now = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (!peer.tick(now)) break;
+    std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(period * double(t)));
+  }
+  return 0;
+#else
+  (void)options;
+  (void)assets;
+  throw OnlineError("--online needs the desktop's WebSocket client, which this build has not");
+#endif
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<ScriptEvent> script;
@@ -47,6 +82,7 @@ int main(int argc, char** argv) {
   try {
     std::filesystem::current_path(options.assets);
     const Assets assets = loadAssets();
+    if (!options.online.empty()) return playOnline(options, assets);
     if (options.league > 0) {
       const unsigned cores = std::thread::hardware_concurrency();
       return runLeague(options.league, assets, std::cout, cores ? int(cores) : 1) == 0 ? 0 : 1;
@@ -61,6 +97,10 @@ int main(int argc, char** argv) {
     runReplay(options, script, assets, trace);
     std::cout << trace.str();
     return 0;
+  } catch (const OnlineError& e) {
+    std::cout.flush();
+    std::fprintf(stderr, "pebbleclash-replay: %s\n", e.what());
+    return 1;
   } catch (const SyncMismatch& e) {
     std::fprintf(stderr, "pebbleclash-replay: %s\n", e.what());
     return 1;
