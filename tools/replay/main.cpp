@@ -42,8 +42,10 @@ int playOnline(const ReplayOptions& options, const Assets& assets) {
   for (long t = 1;; ++t) {
     const double now = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (!peer.tick(now)) break;
+    if (options.stats && t % 600 == 0) std::fprintf(stderr, "%s\n", peer.statsLine().c_str());
     std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(period * double(t)));
   }
+  if (options.stats) std::fprintf(stderr, "%s\n", peer.statsLine().c_str());
   return 0;
 #else
   (void)options;

@@ -166,6 +166,8 @@ bool OnlinePeer::tick(double nowMs) {
   }
   if (phase_ != Phase::Playing) return true;
   if (nowMs - lastHeard_ > silenceMs) throw OnlineError("CONNECTION LOST");
+  if (playStart_ < 0) playStart_ = nowMs;
+  lastTick_ = nowMs;
 
   if (session_->beginTick(localFlags_, nowMs)) {
     session_->endTick();
@@ -195,6 +197,21 @@ bool OnlinePeer::tick(double nowMs) {
     return false;
   }
   return true;
+}
+
+std::string OnlinePeer::statsLine() const {
+  if (!session_) return "online: no match played";
+  const SessionStats& s = session_->stats();
+  const double seconds = (lastTick_ - playStart_) / 1000;
+  char line[400];
+  std::snprintf(line, sizeof line,
+                "online: fighter %d, %d frames stepped in %.2f s (%.3f a second), %d redone in %d rollbacks "
+                "(%.3f a frame, longest %d), %d holds, %d ticks waiting (longest %d in a row), round trip %.1f ms, "
+                "%d checksums matched, %d messages dropped",
+                fighter_ + 1, s.framesStepped, seconds, seconds > 0 ? s.framesStepped / seconds : 0.0, s.framesRedone,
+                s.rollbacks, s.framesStepped > 0 ? double(s.framesRedone) / s.framesStepped : 0.0, s.longestRollback,
+                s.holds, s.waits, s.longestWait, session_->rttMs(), s.checksumsMatched, s.dropped);
+  return line;
 }
 
 std::string OnlinePeer::script() const {

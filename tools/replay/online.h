@@ -41,6 +41,9 @@ class OnlinePeer {
   uint64_t seed() const { return seed_; }
   // The match so far as a replay script: seed, then both fighters' confirmed flags.
   std::string script() const;
+  // One line on how the session went, for --stats: frames stepped a second, rollbacks,
+  // holds and waits, the round trip.
+  std::string statsLine() const;
 
  private:
   enum class Phase { Connecting, Lobby, Greeting, Playing, Done };
@@ -65,6 +68,6 @@ class OnlinePeer {
   std::unique_ptr<Session> session_;
   std::unique_ptr<Player> cpu_;
   InputFlags localFlags_;
-  double lastHeard_ = -1;
+  double lastHeard_ = -1, playStart_ = -1, lastTick_ = 0;
   uint64_t rules_ = 0;
 };

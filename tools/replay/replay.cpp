@@ -369,6 +369,8 @@ ReplayOptions parseArguments(const std::vector<std::string>& args) {
       throw UsageError("--online is the desktop tool's: the node build has no network");
 #endif
       o.online = value();
+    } else if (a == "--stats") {
+      o.stats = true;
     } else if (a == "--host") {
       o.host = true;
     } else if (a == "--join") {
@@ -460,8 +462,8 @@ ReplayOptions parseArguments(const std::vector<std::string>& args) {
         haveScript)
       throw UsageError("--online plays a match with the peer: no script, --live, --draws, --sync-test or --wav");
     if (!o.host && o.seed) throw UsageError("--seed online is the host's");
-  } else if (o.host || !o.join.empty() || !o.record.empty()) {
-    throw UsageError("--host, --join and --record go with --online");
+  } else if (o.host || !o.join.empty() || !o.record.empty() || o.stats) {
+    throw UsageError("--host, --join, --record and --stats go with --online");
   }
   if (o.syncTest > 0 && (!o.live.empty() || o.screen != ReplayScreen::Match))
     throw UsageError("--sync-test replays a scripted match, without --live");

@@ -62,6 +62,7 @@ struct ReplayOptions {
   bool host = false;
   std::string join;
   std::string record;
+  bool stats = false;  // a line on how the online session went, on standard error at the end
 };
 
 // The sync test found a frame that steps to another state the second time.
