@@ -609,19 +609,26 @@ test('the first lifted finger on a phone starts the sound; once a match is decid
   await frames(page);
   await page.waitForFunction(() => window.pebbleclash.sound().state === 'running', { polling: 20 });
   assert.equal(await screen(page), 1);
-  // On Bloodbath fighter 1, on the right, runs against the canvas's edge and stands there
-  // until easy brings it down, which takes it a while.
+  // Fighter 2 given back to a person (two taps on its choice: hard, then you), who walks
+  // off Bloodbath's ledge on the keys, which hide the thumbs' controls; the next touch
+  // brings them back.
   await tap(page, await pageSpot(page, mapButton(5)));
+  for (const expected of [2, 0]) {
+    await tap(page, await pageSpot(page, { x: 5, y: 132 + 44 + 9 - 2 - 14, w: 32, h: 14 }));
+    assert.equal(await probe(page, 11), expected);
+  }
   await tap(page, await pageSpot(page, { x: 377, y: 233, w: 100, h: 20 }));
   await frames(page, 60);
   assert.equal(await screen(page), 2);
-  await fingers(page, [{ id: 2, ...await controlSpot(page, 'right') }]);
-  for (let i = 0; i < 2400 && await probe(page, 9) === 0; i++) await frames(page);
-  await fingers(page, []);
-  assert.equal(await probe(page, 9), 2, 'fighter 2 won');
-  await frames(page);
-  const spots = await page.evaluate(() => window.pebbleclash.touch.taps);
-  assert.deepEqual(spots, ['menu', 'rematch']);
+  await page.keyboard.down('KeyF');
+  for (let i = 0; i < 600 && await probe(page, 9) === 0; i++) await frames(page, 10);
+  await page.keyboard.up('KeyF');
+  assert.equal(await page.$eval('#taps', (e) => e.hidden), true, 'a key hid the controls');
+  assert.equal(await probe(page, 9), 1, 'fighter 1 won');
+  await tap(page, { x: 422, y: 100 });
+  assert.equal(await page.$eval('#taps', (e) => !e.hidden), true, 'a touch brought the controls back');
+  assert.deepEqual(await page.evaluate(() => window.pebbleclash.touch.taps), ['menu', 'rematch']);
+  assert.equal(await probe(page, 9), 1, 'a touch beside the buttons leaves the banner up');
   await tap(page, await controlSpot(page, 'rematch'));
   await frames(page);
   assert.deepEqual([await screen(page), await probe(page, 9), await probe(page, 1)], [2, 0, 5], 'a rematch on Bloodbath');
