@@ -16,6 +16,8 @@ struct Options {
   std::optional<bool> fullscreen;
   std::optional<ScalingMode> scaling;  // --scaling sharp|fill
   bool mute = false;                   // --mute: silent from the start, for this run
+  std::optional<std::string> lobby;    // --lobby URL: the lobby for this run
+  std::optional<std::string> join;     // --join CODE: straight to joining that room
 };
 
 // A word the game does not understand; the message names it.

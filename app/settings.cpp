@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "gfx/shown_text.h"
+#include "online/lobby_protocol.h"
 
 namespace fs = std::filesystem;
 
@@ -84,7 +85,7 @@ std::optional<Pilot> pilotNamed(const std::string& value) {
 }
 
 const char* const knownKeys[] = {"fullscreen", "window", "scaling", "map",   "skin1",
-                                 "skin2",      "pilot1", "pilot2",  "sound", "volume"};
+                                 "skin2",      "pilot1", "pilot2",  "sound", "volume", "lobby"};
 // The keys of the selection, written only once there is one.
 bool isSelectionKey(const std::string& key) { return key == "map" || key.starts_with("skin") || key.starts_with("pilot"); }
 
@@ -93,6 +94,7 @@ std::string valueOf(const Settings& s, const std::string& key) {
   if (key == "scaling") return s.scaling == ScalingMode::Fill ? "fill" : "sharp";
   if (key == "sound") return s.sound ? "on" : "off";
   if (key == "volume") return std::to_string(s.volume);
+  if (key == "lobby") return s.lobby;
   if (key == "window") return std::to_string(s.window->w) + "x" + std::to_string(s.window->h);
   const Selection& sel = *s.selection;
   if (key == "map") return lowered(catalogue().at(size_t(sel.map)).name);
@@ -170,6 +172,9 @@ ReadSettings parseSettings(const std::string& text) {
         if (!v || *v > volumeMax)
           return bad("volume is " + quotedText(value) + ", not a number from 0 to " + std::to_string(volumeMax));
         r.settings.volume = *v;
+      } else if (key == "lobby") {
+        if (!validLobbyUrl(value)) return bad("lobby is " + quotedText(value) + ", not a ws:// or wss:// address");
+        r.settings.lobby = value;
       }
       // Any other key is a newer version's: kept, not read.
     }
@@ -188,11 +193,14 @@ std::string formatSettings(const Settings& s, const std::vector<std::string>& li
     if (key == "window") return bool(s.window);
     if (key == "sound") return s.sound != fresh.sound;
     if (key == "volume") return s.volume != fresh.volume;
+    if (key == "lobby") return !s.lobby.empty();
     return true;
   };
   auto writeKey = [&](size_t i, bool inPlace) {
     const std::string key = knownKeys[i];
-    const bool has = key == "window" ? s.window.has_value() : !isSelectionKey(key) || s.selection.has_value();
+    const bool has = key == "window"  ? s.window.has_value()
+                     : key == "lobby" ? !s.lobby.empty()
+                                      : !isSelectionKey(key) || s.selection.has_value();
     if (!written[i] && has && (inPlace || worthAdding(key))) out += key + " = " + valueOf(s, key) + "\n";
     written[i] = true;
   };

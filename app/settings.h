@@ -14,6 +14,7 @@
 //   pilot2 = hard
 //   sound = on
 //   volume = 80
+//   lobby = wss://lobby.example.org/pebbleclash
 //
 // Lines the game does not know (comments, blank lines, keys of a newer version) are kept
 // as they are whenever it rewrites the file. Start-up reads it before the window opens and
@@ -39,6 +40,9 @@ struct Settings {
   std::optional<Selection> selection;
   bool sound = true;
   int volume = volumeDefault;  // 0 to volumeMax
+  // The lobby for online matches, as a player wrote it (ws:// or wss://); empty for none.
+  // The game never writes one of its own.
+  std::string lobby = "";
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -60,6 +61,18 @@ void rememberSound(SettingsFile& file, Settings& saved, SoundChoice& last, const
   if (!file.save(saved)) reportSettings(file, "cannot remember the sound:");
 }
 
+// What the online screens may reach: the lobby of --lobby, else the settings file's, and
+// failures told on standard error as well as on the screen.
+OnlineAccess onlineAccess(const Options& options, const Settings& saved) {
+  OnlineAccess access;
+  access.lobby = options.lobby.value_or(saved.lobby);
+  access.report = [](const std::string& line) { std::fprintf(stderr, "pebbleclash: online: %s\n", line.c_str()); };
+  access.clockMs = [] {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  };
+  return access;
+}
+
 }  // namespace
 
 int runGame(int argc, char** argv, const std::function<void(SdlPlatform&)>& prepare) {
@@ -109,10 +122,13 @@ int runGame(int argc, char** argv, const std::function<void(SdlPlatform&)>& prep
     state->cpuSeed = (uint64_t(std::random_device{}()) << 32) | std::random_device{}();
     if (saved.selection) state->selection = *saved.selection;
     try {
-      runScreens(*state, [&](const Selection& chosen) {
-        saved.selection = chosen;
-        if (!settingsFile.save(saved)) reportSettings(settingsFile, "cannot remember the selection:");
-      });
+      runScreens(
+          *state,
+          [&](const Selection& chosen) {
+            saved.selection = chosen;
+            if (!settingsFile.save(saved)) reportSettings(settingsFile, "cannot remember the selection:");
+          },
+          onlineAccess(options, saved), options.join);
     } catch (const QuitRequested&) {
       platform.settleDisplayChoice();  // a change made just before quitting counts too
       return 0;                        // platform's destructor shuts SDL down on the way out

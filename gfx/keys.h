@@ -11,10 +11,11 @@ namespace key {
 constexpr int32_t fromScancode(int32_t scancode) { return scancode | (int32_t{1} << 30); }
 
 inline constexpr int32_t ret = '\r';
+inline constexpr int32_t backspace = '\b';
 inline constexpr int32_t tab = '\t';
 inline constexpr int32_t escape = '\x1b';
 inline constexpr int32_t space = ' ';
-inline constexpr int32_t a = 'a', c = 'c', d = 'd', e = 'e', f = 'f', m = 'm', p = 'p', s = 's';
+inline constexpr int32_t a = 'a', c = 'c', d = 'd', e = 'e', f = 'f', m = 'm', o = 'o', p = 'p', s = 's';
 inline constexpr int32_t minus = '-', equals = '=', plus = '+';
 inline constexpr int32_t f10 = fromScancode(67), f11 = fromScancode(68);
 inline constexpr int32_t pause = fromScancode(72);

@@ -36,3 +36,17 @@ constexpr bool validRoomCode(std::string_view code) {
     if (roomCodeAlphabet.find(c) == std::string_view::npos) return false;
   return true;
 }
+
+// Whether a word is a lobby's address a player may give: ws:// or wss://, a host, at most
+// maxLobbyUrlBytes of printable ASCII with no space or quote, so it is shown and stored as
+// given and never read as anything else.
+inline constexpr size_t maxLobbyUrlBytes = 256;
+constexpr bool validLobbyUrl(std::string_view url) {
+  if (url.empty() || url.size() > maxLobbyUrlBytes) return false;
+  for (char c : url)
+    if (c <= ' ' || c > '~' || c == '"' || c == '\'' || c == '\\') return false;
+  for (std::string_view scheme : {std::string_view("ws://"), std::string_view("wss://")})
+    if (url.substr(0, scheme.size()) == scheme)
+      return url.size() > scheme.size() && url[scheme.size()] != '/' && url[scheme.size()] != ':';
+  return false;
+}

@@ -13,6 +13,16 @@
 //   Leave     8
 //   Rematch   9
 //   Bye      10  u32 frames                                 closing handshake
+//
+// The order two peers keep. Once the lobby says PAIRED, each sends Hello first and trusts
+// nothing of the other's before the other's Hello, which must agree in both fields. Then
+// each sends Choice whenever its choice changes (the joiner's map is the host's, as last
+// heard); ready = 1 is final. Once both are ready the host sends Start, and frame 1 of the
+// match follows on both sides. After a decided match, each side sends Rematch when its
+// player asks for one; a side that has sent and heard one starts the new match, seeded from
+// streamSeed(seed, n) for the n-th rematch, and sends Rematch once more as the new match's
+// first word: until the other's second Rematch arrives, what the other sends still belongs
+// to the finished match and is dropped. Leave, at any time, ends it for both.
 #pragma once
 
 #include <cstdint>

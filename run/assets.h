@@ -33,7 +33,7 @@ inline constexpr int tallyGlyphW = 7, tallyGlyphH = 9, tallyGlyphCount = 11, tal
 // 5 x 7 font with a drop shadow, set fontSmallW apart; a big one is the same glyph three
 // times the size in an outline, set fontBigPitch apart so neighbours' outlines never touch.
 inline constexpr const char* fontPath = "ui/font.png";
-inline constexpr std::string_view fontCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-.:/?!=,' ";
+inline constexpr std::string_view fontCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-.:/?!=,'() ";
 enum class FontStyle { Small, SmallYellow, Big };
 inline constexpr int fontStyleCount = 3;
 inline constexpr int fontSmallW = 6, fontSmallH = 8;

@@ -28,26 +28,6 @@ bool asksForRematch(const Event& e) {
   return e.kind == Event::Kind::PadDown && e.pad == PadButton::Start;
 }
 
-constexpr int bannerX = 140;
-
-// A fighter's wins in the tally's glyphs, centred on x.
-void drawWins(const Assets& a, int wins, int centreX, int y, Image& canvas) {
-  const std::string digits = std::to_string(wins);
-  int x = centreX - int(digits.size()) * tallyGlyphW / 2;
-  for (char c : digits) {
-    blit(a.digitImgs[size_t(c - '0')], canvas, x, y);
-    x += tallyGlyphW;
-  }
-}
-
-// The run's tally on the banner, each fighter's wins under its tag, and how to go on under
-// the banner.
-void drawTallyAndHint(const Assets& a, const std::array<int, fighterCount>& wins, Image& canvas) {
-  drawWins(a, wins[0], bannerX + bannerTallyX1, bannerTallyY, canvas);
-  drawWins(a, wins[1], bannerX + bannerTallyX2, bannerTallyY, canvas);
-  blit(a.rematchHintImg, canvas, (canvasW - a.rematchHintImg.width()) / 2, bannerHintY);
-}
-
 struct Rumble {
   double strength;
   int ms;
@@ -61,7 +41,25 @@ void rumbleOnHarm(Platform& platform, int fighter, int healthBefore, int healthA
   platform.rumble(fighter, r.strength, r.ms);
 }
 
+constexpr int bannerX = 140;
+
+// A fighter's wins in the tally's glyphs, centred on x.
+void drawWins(const Assets& a, int wins, int centreX, int y, Image& canvas) {
+  const std::string digits = std::to_string(wins);
+  int x = centreX - int(digits.size()) * tallyGlyphW / 2;
+  for (char c : digits) {
+    blit(a.digitImgs[size_t(c - '0')], canvas, x, y);
+    x += tallyGlyphW;
+  }
+}
+
 }  // namespace
+
+void drawTallyAndHint(const Assets& a, const std::array<int, fighterCount>& wins, Image& canvas) {
+  drawWins(a, wins[0], bannerX + bannerTallyX1, bannerTallyY, canvas);
+  drawWins(a, wins[1], bannerX + bannerTallyX2, bannerTallyY, canvas);
+  blit(a.rematchHintImg, canvas, (canvasW - a.rematchHintImg.width()) / 2, bannerHintY);
+}
 
 MatchPictures matchPictures(const Assets& a) {
   return {a.pistolImg,

@@ -15,6 +15,10 @@ struct RunState;
 // The pictures of the asset table that a match is drawn with.
 MatchPictures matchPictures(const Assets& assets);
 
+// The run's tally on the banner, each fighter's wins under its tag, and how to go on under
+// the banner: the match screens draw it once a match is decided.
+void drawTallyAndHint(const Assets& assets, const std::array<int, fighterCount>& wins, Image& canvas);
+
 // A fresh match of the run's selection, in the theme the menu resolved.
 Match selectedMatch(const RunState& run);
 

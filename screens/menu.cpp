@@ -65,10 +65,11 @@ int fighterForPilotStep(const Platform& platform) {
 
 // What a click at a canvas point selects: every button under it, as the buttons do not
 // overlap.
-void click(RunState& s, CanvasPoint p, bool& leave) {
+void click(RunState& s, CanvasPoint p, bool& leave, bool& online) {
   Platform& platform = *s.platform;
   if (containsPoint(buttonQuit, p.x, p.y)) platform.quit();
   if (containsPoint(buttonStart, p.x, p.y)) leave = true;
+  if (containsPoint(buttonOnline, p.x, p.y)) online = true;
   if (containsPoint(speakerButton, p.x, p.y)) toggleMute(s);
   for (int j = 0; j < mapButtonCount; ++j)
     if (containsPoint(mapButton(j), p.x, p.y)) {
@@ -136,6 +137,11 @@ bool starts(const Event& e) {
   if (e.kind == Event::Kind::KeyDown) return e.key == key::keypadEnter || e.key == key::ret;
   return e.kind == Event::Kind::PadDown && e.pad == PadButton::Start;
 }
+bool asksForOnline(const Event& e) {
+  if (e.kind == Event::Kind::KeyDown) return e.key == key::o;
+  // Fighter 1's controller: the one an online player steers with.
+  return e.kind == Event::Kind::PadDown && e.pad == PadButton::West && e.fighter == 0;
+}
 bool asksToQuit(const Event& e) {
   if (e.kind == Event::Kind::KeyDown) return e.key == key::escape;
   return e.kind == Event::Kind::PadDown && e.pad == PadButton::Back;
@@ -182,6 +188,7 @@ bool MenuScreen::frame() {
       }
     } else {
       if (starts(e)) leave = true;
+      if (asksForOnline(e)) online_ = true;
       if (asksToQuit(e)) asking_ = true;
       if (e.kind == Event::Kind::MouseDown && e.button == 1 && e.at) clicks.push_back(*e.at);
       if (e.kind == Event::Kind::PadDown && e.pad == PadButton::North) ++pilotSteps;
@@ -200,7 +207,13 @@ bool MenuScreen::frame() {
     if (down) pressed.emplace_back(e.fighter, move);
     held_.at(size_t(e.fighter))[size_t(move)] = down ? 0 : -1;
   }
-  for (const CanvasPoint& p : clicks) click(s, p, leave);
+  for (const CanvasPoint& p : clicks) click(s, p, leave, online_);
+  // Start wins over ONLINE in the one frame that asks for both, as the fight is here.
+  if (leave) online_ = false;
+  if (online_) {
+    platform.play(Effect::ChoiceClick, 0);
+    leave = true;
+  }
   for (int k = 0; k < pilotSteps; ++k) {
     Pilot& pilot = s.selection.pilots[size_t(fighterForPilotStep(platform))];
     pilot = next(pilot);
@@ -221,7 +234,7 @@ bool MenuScreen::frame() {
     }
 
   if (asking_ && !askedBefore) platform.play(Effect::Question, 0);
-  if (leave) platform.play(Effect::Start, 0);
+  if (leave && !online_) platform.play(Effect::Start, 0);
 
   resolveTheme(s.selection.map, s.theme, s.themePictures);
 

@@ -1,6 +1,7 @@
 // The selection menu: the mouse, the keyboard (Tab, the arrows and C) or each fighter's
-// controller picks a map and a skin; Start, Return or keypad Enter begins the match; the X button or a window-close request ends the
-// run, and so does a yes to the question Escape (or a controller's Back) asks.
+// controller picks a map and a skin; Start, Return or keypad Enter begins the match; ONLINE
+// (or O, or fighter 1's controller's X) leads to an online match; the X button or a window-close
+// request ends the run, and so does a yes to the question Escape (or a controller's Back) asks.
 // The screen sequence runs it between matches; it writes the run's selection and theme.
 #pragma once
 
@@ -20,6 +21,8 @@ class MenuScreen {
   // One frame: events, selection, theme, picture. Returns false once Start was chosen; the
   // frame that chose it is still drawn and shown.
   bool frame();
+  // Whether the frame that left the menu chose ONLINE rather than Start.
+  bool online() const { return online_; }
   // Whether the quit question is up.
   bool asking() const { return asking_; }
   // The block the keyboard's arrows and C act on: 0 the maps, 1 and 2 the fighters. Its
@@ -33,6 +36,7 @@ class MenuScreen {
 
   RunState& run_;
   bool asking_ = false;
+  bool online_ = false;
   int focus_ = 0;
   bool focusShown_ = false;
   std::array<bool, 2> shiftHeld_{};  // left and right, for Shift+Tab

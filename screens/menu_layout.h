@@ -6,6 +6,8 @@
 
 inline constexpr PixelRect buttonQuit{470, 0, 10, 10};
 inline constexpr PixelRect buttonStart{377, 233, 100, 20};
+// Online play with a friend elsewhere: in the heading's band, left of the X.
+inline constexpr PixelRect buttonOnline{406, 3, 56, 15};
 inline constexpr int mapButtonCount = 8;
 inline constexpr int skinButtonCount = 60;
 inline constexpr int skinsPerRow = 20;

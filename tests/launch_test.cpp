@@ -87,6 +87,25 @@ TEST(Options, ParsesEachWordInOrder) {
   }
 }
 
+// The online options: a lobby's address as it is, a room code in any case as capitals.
+TEST(Options, LobbyAndJoin) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::string> lobby, join;
+  };
+  const Case cases[] = {
+      {{"--lobby", "ws://127.0.0.1:7420"}, "ws://127.0.0.1:7420", std::nullopt},
+      {{"--lobby=wss://lobby.example.org/pc"}, "wss://lobby.example.org/pc", std::nullopt},
+      {{"--join", "k7m2qx"}, std::nullopt, "K7M2QX"},
+      {{"--join=K7M2QX", "--lobby", "ws://h:1"}, "ws://h:1", "K7M2QX"},
+  };
+  for (const Case& c : cases) {
+    const Options o = parseOptions(c.args);
+    EXPECT_EQ(o.lobby, c.lobby) << testing::PrintToString(c.args);
+    EXPECT_EQ(o.join, c.join) << testing::PrintToString(c.args);
+  }
+}
+
 TEST(Options, RefusesEverythingElseNamingIt) {
   struct Case {
     std::vector<std::string> args;
@@ -99,6 +118,11 @@ TEST(Options, RefusesEverythingElseNamingIt) {
       {{"--scaling"}, "--scaling"}, {{"--scaling", "blurry"}, "blurry"}, {{"--scaling="}, ""},
       {{"--scaling", "--window"}, "--window"}, {{"--scaling", "Sharp"}, "Sharp"},
       {{"assets"}, "assets"}, {{"--window", "extra"}, "extra"}, {{"--nope", "--help"}, "--nope"}, {{""}, ""},
+      {{"--lobby"}, "--lobby"}, {{"--lobby", "http://example.org"}, "http://example.org"},
+      {{"--lobby", "ws://"}, "ws://"},
+      // Look-alikes the codes leave out, a code too short, and one too long.
+      {{"--join", "K0M2QX"}, "K0M2QX"}, {{"--join", "K7M2Q"}, "K7M2Q"}, {{"--join=K7M2QXA"}, "K7M2QXA"},
+      {{"--join"}, "--join"},
   };
   for (const Case& c : cases) {
     try {

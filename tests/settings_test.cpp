@@ -37,6 +37,12 @@ Settings withSoundOf(bool on, int volume) {
   return s;
 }
 
+Settings withLobby(const std::string& lobby) {
+  Settings s;
+  s.lobby = lobby;
+  return s;
+}
+
 }  // namespace
 
 TEST(Settings, WhatATextGives) {
@@ -86,6 +92,13 @@ TEST(Settings, WhatATextGives) {
       {"a volume past the top", "volume = 101\n", defaults, "not a number from 0 to 100"},
       {"a negative volume", "volume = -10\n", defaults, "not a number from 0 to 100"},
       {"a volume in words", "volume = loud\n", defaults, "not a number from 0 to 100"},
+      {"a lobby", "lobby = wss://lobby.example.org/pebbleclash\n", withLobby("wss://lobby.example.org/pebbleclash"), ""},
+      {"a lobby on a LAN", "lobby = ws://192.168.1.20:7420\n", withLobby("ws://192.168.1.20:7420"), ""},
+      {"a lobby that is a web page", "lobby = https://example.org\n", defaults, "not a ws:// or wss:// address"},
+      {"a lobby with no host", "lobby = ws://\n", defaults, "not a ws:// or wss:// address"},
+      {"a lobby with a space in it", "lobby = ws://a b:7420\n", defaults, "not a ws:// or wss:// address"},
+      {"a lobby with a control byte", "lobby = ws://a\x1b[2J\n", defaults, "\\x1b"},
+      {"a lobby longer than any address", "lobby = ws://" + std::string(300, 'a') + "\n", defaults, "not a ws://"},
   };
   for (const Case& c : cases) {
     const ReadSettings r = parseSettings(c.text);
@@ -346,4 +359,16 @@ TEST(Settings, TheSoundIsRememberedAsThePlayerLeftIt) {
   const std::string both = formatSettings(s, parseSettings(display + "volume = 40\n").lines);
   EXPECT_EQ(both, display + "volume = 80\nsound = off\n");
   EXPECT_EQ(parseSettings(both).settings, s);
+}
+
+// The lobby is a player's own line: the game keeps it where it was and never adds one.
+TEST(Settings, TheLobbyLineIsKeptAndNeverAdded) {
+  Settings s;
+  s.fullscreen = false;
+  EXPECT_EQ(formatSettings(s, {}).find("lobby"), std::string::npos);
+  const ReadSettings r = parseSettings("lobby = ws://10.0.0.2:7420\nfullscreen = yes\n");
+  ASSERT_EQ(r.problem, "");
+  Settings changed = r.settings;
+  changed.fullscreen = false;
+  EXPECT_EQ(formatSettings(changed, r.lines), "lobby = ws://10.0.0.2:7420\nfullscreen = no\nscaling = fill\n");
 }

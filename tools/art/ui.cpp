@@ -389,6 +389,17 @@ void drawStart(Picture& p, const PixelRect& r) {
     }
 }
 
+// START's shape in the sky's blue, smaller, as it leads somewhere else than a fight here.
+void drawOnline(Picture& p, const PixelRect& r) {
+  p.fill(r.x, r.y, r.w, r.h, pal::ink);
+  p.fill(r.x + 1, r.y + 1, r.w - 2, r.h - 2, pal::navy);
+  p.fill(r.x + 2, r.y + 2, r.w - 4, 5, pal::blue);
+  p.hline(r.x + 2, r.x + r.w - 3, r.y + 1, mix(pal::blue, pal::white, 0.45));
+  p.hline(r.x + 1, r.x + r.w - 2, r.y + r.h - 2, mix(pal::navy, pal::ink, 0.5));
+  const std::string label = "ONLINE";
+  shadowText(p, label, r.x + (r.w - textWidth(label)) / 2, r.y + 4, pal::white, pal::ink);
+}
+
 void drawMapButton(Picture& p, const ArtSet& set, const PixelRect& r, const MapEntry& m) {
   const Picture thumb = miniMap(set, m);
   // The name plate takes the map's own ground colour, darkened to stay quiet.
@@ -464,9 +475,10 @@ Picture drawMenu(const ArtSet& set) {
   p.fill(0, 0, canvasW, 20, pal::ink);
   p.hline(0, canvasW - 1, 20, pal::slate);
   shadowText(p, "CHOOSE YOUR ARENA", mapButton(0).x, 3, pal::yellow, pal::brick, 2);
-  const std::string hint = "P OR PAD START PAUSES A FIGHT", quitHint = "ESC OR PAD BACK ASKS TO QUIT";
-  text(p, hint, buttonQuit.x - 8 - textWidth(hint), 3, pal::mist);
-  text(p, quitHint, buttonQuit.x - 8 - textWidth(quitHint), 12, pal::mist);
+  const std::string hint = "P OR PAD START: PAUSE", quitHint = "ESC OR PAD BACK: QUIT";
+  text(p, hint, buttonOnline.x - 8 - textWidth(hint), 3, pal::mist);
+  text(p, quitHint, buttonOnline.x - 8 - textWidth(quitHint), 12, pal::mist);
+  drawOnline(p, buttonOnline);
   drawQuit(p, buttonQuit);
 
   for (int j = 0; j < mapButtonCount; ++j) drawMapButton(p, set, mapButton(j), catalogue()[size_t(j)]);
