@@ -282,6 +282,15 @@ test('F10 switches to whole multiples and back, clicks land in both, and the pag
   await click(page, mapButton(ocean));
   assert.equal(await probe(page, 1), ocean, 'a click lands at 2x');
   assertSamePixels(await shown(page), desktopSnapshot(['--screen', 'menu', '--map', `${ocean}`]), 'the menu at 2x');
+  // A window resized, and back to fill: the new size drawn whole, clicks landing there too.
+  await page.keyboard.press('F10');
+  await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 2 });
+  await page.waitForFunction(() => { window.frameAfter(1000 / 60); return window.pebbleclash.view().w === 1463; }, { polling: 20 });
+  assertSamePixels(await shown(page), desktopSnapshot(['--screen', 'menu', '--map', `${ocean}`]), 'the menu resized, filling');
+  await click(page, mapButton(2));
+  assert.equal(await probe(page, 1), 2, 'a click lands on the resized page');
+  await page.keyboard.press('F10');
+  await frames(page);
   const next = await open({ width: 1366, height: 768 });
   assert.equal((await placed(next)).sharp, true, 'remembered');
   await next.keyboard.press('F10');
