@@ -19,9 +19,11 @@
 
 #include "app/sequence.h"
 #include "run/run_state.h"
+#include "screens/session_script.h"
 #include "sound/synth.h"
 #include "web/frame_clock.h"
 #include "web/page_picture.h"
+#include "web/web_link.h"
 #include "web/web_platform.h"
 
 namespace {
@@ -38,7 +40,9 @@ struct Game {
   ScreenSequence screens;
   FrameClock clock;
   int steps = 0;
-  Game(uint64_t seed, Assets assets, const SoundChoice& sound, Pilot second) : platform(seed), screens(run) {
+  Game(uint64_t seed, Assets assets, const SoundChoice& sound, Pilot second, OnlineAccess online,
+       std::optional<std::string> joinCode)
+      : platform(seed), screens(run, std::move(online), std::move(joinCode)) {
     initRunState(run, platform, std::move(assets), Image::opaque(canvasW, canvasH));
     run.sound = sound;
     run.selection.pilots[1] = second;
@@ -55,7 +59,9 @@ std::unique_ptr<SoundBank> bank;
 Pilot secondPilot = Pilot::Person;
 // What the page shows, kept from one run to the next as the page is.
 PagePicture shown;
-std::string lobby, joinCode;
+std::string lobby;
+// ?room=CODE joins once, as the page opens; playing again after a quit starts at the title.
+std::optional<std::string> joinCode;
 
 // The same line the desktop game writes to standard error.
 void fail(const std::exception& e) {
@@ -67,7 +73,14 @@ void start() {
   try {
     // A restart goes on with the sound as the player left it.
     if (current) sound = current->run.sound;
-    current = std::make_unique<Game>(seed, loadAssets(), sound, secondPilot);
+    // The browser's WebSocket, its clock, and failures in the console besides the screen.
+    OnlineAccess online;
+    online.lobby = lobby;
+    online.connect = connectWebLink;
+    online.report = [](const std::string& line) { std::fprintf(stderr, "pebbleclash: online: %s\n", line.c_str()); };
+    online.clockMs = [] { return emscripten_get_now(); };
+    current = std::make_unique<Game>(seed, loadAssets(), sound, secondPilot, std::move(online), std::move(joinCode));
+    joinCode.reset();
     shown.invalidate();
   } catch (const std::exception& e) {
     fail(e);
@@ -154,27 +167,54 @@ EMSCRIPTEN_KEEPALIVE const int16_t* pc_sound_samples(int effect) {
 // After a quit: the same page plays again, from the title.
 EMSCRIPTEN_KEEPALIVE void pc_restart() { start(); }
 
-// What tests read back: 0 the screen (0 title, 1 menu, 2 match, -1 none), 1 the selected
+// What tests read back: 0 the screen (0 title, 1 menu, 2 match, 3 online, 4 online match,
+// -1 none), 1 the selected
 // map, 2 and 3 the fighters' skins, 4 and 5 the fighters' x in a match, 6 the steps run,
 // 7 whether the match is paused, 8 how many power-up draws, 9 the match's result (0 none
 // yet, 1 fighter 1 won, 2 fighter 2 won, 3 a draw), 10 the bullets in flight, 11 who plays
 // fighter 2 (0 a person, 1 the CPU on easy, 2 on hard), 12 what fighter 1's keys hold for
 // the next step (1 left, 2 right, 4 jump, 8 shoot, 16 bomb), 100 + i draw i.
+// Online (the screen 3 for hosting, joining and choosing, 4 for the match): 13 the online
+// screen's stage (OnlineScreen::Stage), and of the match's session 14 the newest frame,
+// 15 the newest confirmed one, 16 frames stepped, 17 frames stepped again, 18 rollbacks,
+// 19 the longest, 20 the round trip in ms, 21 its state (0 running, 1 out of sync,
+// 2 ended), 22 checksums matched, 23 holds, 24 this side's fighter (0 or 1); 4, 5, 9 and 10
+// read its newest frame.
 EMSCRIPTEN_KEEPALIVE int pc_probe(int what) {
   if (!current) return -1;
-  const MatchScreen* m = current->screens.match();
+  const MatchScreen* offline = current->screens.match();
+  const OnlineMatchScreen* online = current->screens.onlineMatch();
+  const Session* session = online ? &online->session() : nullptr;
+  const Match* match = offline ? &offline->match : session ? &session->match() : nullptr;
+  if (what >= 14 && what <= 24 && !session) return -1;
+  switch (what) {
+    case 13: return current->screens.online() ? int(current->screens.online()->stage()) : -1;
+    case 14: return session->frame();
+    case 15: return session->confirmedFrame();
+    case 16: return session->stats().framesStepped;
+    case 17: return session->stats().framesRedone;
+    case 18: return session->stats().rollbacks;
+    case 19: return session->stats().longestRollback;
+    case 20: return int(session->rttMs() + 0.5);
+    case 21: return int(session->state());
+    case 22: return session->stats().checksumsMatched;
+    case 23: return session->stats().holds;
+    case 24: return session->config().localFighter;
+    default: break;
+  }
+  const MatchScreen* m = offline;
   switch (what) {
     case 0: return int(current->screens.current());
     case 1: return current->run.selection.map;
     case 2: return current->run.selection.skins[0];
     case 3: return current->run.selection.skins[1];
-    case 4: return m ? m->match.player1.rect.x : -1;
-    case 5: return m ? m->match.player2.rect.x : -1;
+    case 4: return match ? match->player1.rect.x : -1;
+    case 5: return match ? match->player2.rect.x : -1;
     case 6: return current->steps;
     case 7: return m && m->paused;
     case 8: return int(current->platform.draws().size());
-    case 9: return m ? int(m->match.result) : -1;
-    case 10: return m ? int(m->match.bulletGroup.size()) : -1;
+    case 9: return match ? int(match->result) : -1;
+    case 10: return match ? int(match->bulletGroup.size()) : -1;
     case 11: return int(current->run.selection.pilots[1]);
     case 12: {
       if (!m) return -1;
@@ -186,6 +226,25 @@ EMSCRIPTEN_KEEPALIVE int pc_probe(int what) {
       return what >= 100 && size_t(what - 100) < draws.size() ? draws[size_t(what - 100)] : -1;
     }
   }
+}
+
+// What online tests read back as text: 0 the online screen's failure line, 1 the online
+// match's ending line ("OPPONENT LEFT" and so on), 2 the room's code, 3 the session's
+// confirmed flags as a replay script (seed 0: the peers' scripts agree but for their seed
+// line). Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* pc_online_text(int what) {
+  static std::string text;
+  text.clear();
+  const OnlineScreen* screen = current ? current->screens.online() : nullptr;
+  const OnlineMatchScreen* match = current ? current->screens.onlineMatch() : nullptr;
+  if (what == 0 && screen) text = screen->failure();
+  if (what == 1 && match) text = match->ending();
+  if (what == 2 && screen) text = screen->code();
+  if (what == 3 && match) {
+    const Session& s = match->session();
+    text = sessionScript(0, {}, s.confirmedFlags(0), s.confirmedFlags(1));
+  }
+  return text.c_str();
 }
 
 }  // extern "C"

@@ -49,9 +49,10 @@
     if (room.link === link) showRoom(null);
   }
   // Browsers say nothing of why a socket failed, only whether it ever opened and how the
-  // other end closed it.
+  // other end closed it; one that never opened names the address it tried, as the screens
+  // say already that the lobby could not be reached.
   function reasonOf(link, e) {
-    if (!link.opened) return `cannot reach the lobby at ${link.url}`;
+    if (!link.opened) return link.url;
     if (e.wasClean && (e.code === 1000 || e.code === 1001 || e.code === 1005)) return '';
     if (e.reason) return `the lobby closed the connection: ${e.reason}`;
     return 'lost the connection to the lobby';
@@ -64,7 +65,9 @@
       try {
         link.socket = new WebSocket(url);
       } catch (e) {
-        finish(link, `cannot open the lobby at ${url}: ${e.message}`);
+        // The browser's own words are long and its own; what they come to is short.
+        finish(link, location.protocol === 'https:' && /^ws:/i.test(url) ? 'an https page needs a wss:// lobby'
+          : `not a lobby address: ${url}`);
         return id;
       }
       const socket = link.socket;
@@ -191,6 +194,8 @@
     else byHand();
     document.getElementById('canvas').focus();
   });
+  // For tests: what the online screens say (web/main.cpp's pc_online_text).
+  page.onlineText = (what) => UTF8ToString(Module._pc_online_text(what));
   page.room = () => ({ shown: !bar.hidden, code: room.code, text: room.text, label: label.textContent });
 
   // --- a hidden page: no animation frames, so a timer steps the game while a link is open --

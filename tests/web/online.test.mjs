@@ -224,8 +224,8 @@ test('a link that cannot open or loses its lobby says why, once, last', async ()
   const page = await open();
   const refused = `ws://127.0.0.1:${await freePort()}`;
   for (const [url, reason] of [
-    [refused, `cannot reach the lobby at ${refused}`],
-    ['ws://bad host/', /^cannot (reach|open) the lobby at ws:\/\/bad host\//],
+    [refused, refused],
+    ['ws://bad host/', /^(not a lobby address: )?ws:\/\/bad host\/$/],
   ]) {
     const id = await linkOpen(page, url);
     await linkSend(page, id, 'HOST 1');
@@ -362,4 +362,90 @@ test('scripts/web ends its lobby and its server when it is stopped', async () =>
   await own.end();
   assert.equal(own.exitCode ?? own.signalCode, 143);
   assert.deepEqual([await accepts(Number(lobbyPort)), await accepts(Number(pagePort))], [false, false]);
+});
+
+// --- whole online matches ---------------------------------------------------------------
+const probe = (page, what) => page.evaluate((what) => window.pebbleclash.probe(what), what);
+const onlineText = (page, what) => page.evaluate((what) => window.pebbleclash.onlineText(what), what);
+const frames = (page, n = 1) => page.evaluate((n) => { for (let i = 0; i < n; i++) window.frameAfter(1000 / 60); }, n);
+const Screen = { menu: 1, online: 3, onlineMatch: 4 };
+const Stage = { choose: 1, waiting: 4, choosing: 6, failed: 7 };
+// Steps the pages a frame at a time, each in turn, until `done` holds, or fails after a
+// generous bound; the network's messages arrive between the steps.
+async function stepUntil(pages, done, what) {
+  for (let i = 0; i < 6000; i++) {
+    if (await done()) return;
+    for (const p of pages) await frames(p);
+    if (i % 10 === 9) await sleep(5);
+  }
+  assert.fail(`never: ${what}`);
+}
+// The key events of a confirmed script up to frame `last`: both fighters' flags of frames
+// 1 to last + 1. The seed line is each side's own.
+const eventsUpTo = (script, last) => script.split('\n').filter((l) => /^[0-9]+ /.test(l) && Number(l.split(' ')[0]) <= last);
+
+test('two pages play each other through scripts/web\'s lobby: hosted from the menu, joined by the link, the same match on both', async () => {
+  const host = await open();
+  await host.keyboard.press('Space');
+  await frames(host, 2);
+  assert.equal(await probe(host, 0), Screen.menu);
+  await host.keyboard.press('KeyO');
+  await frames(host, 2);
+  assert.equal(await probe(host, 0), Screen.online);
+  await host.keyboard.press('KeyH');
+  await stepUntil([host], async () => await probe(host, 13) === Stage.waiting, 'the host waits with a code');
+  const code = await onlineText(host, 2);
+  const room = await host.evaluate(() => window.pebbleclash.room());
+  assert.equal(room.code, code, 'the bar offers the code the screen shows');
+
+  const guest = await open(room.text);
+  await stepUntil([host, guest], async () => await probe(host, 13) === Stage.choosing && await probe(guest, 13) === Stage.choosing,
+    'both choose');
+  assert.equal((await host.evaluate(() => window.pebbleclash.room())).shown, false, 'the link goes once the friend is there');
+  for (const p of [host, guest]) await p.keyboard.press('Enter');
+  await stepUntil([host, guest], async () => await probe(host, 0) === Screen.onlineMatch && await probe(guest, 0) === Screen.onlineMatch,
+    'the match begins on both');
+  assert.deepEqual([await probe(host, 24), await probe(guest, 24)], [0, 1], 'the host plays fighter 1');
+
+  // Each steers its own fighter with fighter 1's keys: the host right, the guest left.
+  await stepUntil([host, guest], async () => await probe(host, 14) >= 70 && await probe(guest, 14) >= 70, 'both fighters land');
+  const [x1, x2] = [await probe(host, 4), await probe(host, 5)];
+  await host.keyboard.down('ArrowRight');
+  await guest.keyboard.down('ArrowLeft');
+  await stepUntil([host, guest], async () => await probe(host, 15) >= 130 && await probe(guest, 15) >= 130, '60 frames more, confirmed');
+  await host.keyboard.up('ArrowRight');
+  await guest.keyboard.up('ArrowLeft');
+  await stepUntil([host, guest], async () => await probe(host, 15) >= 300 && await probe(guest, 15) >= 300, '300 frames confirmed');
+  for (const p of [host, guest]) {
+    assert.ok(await probe(p, 4) > x1, 'fighter 1 went right');
+    assert.ok(await probe(p, 5) < x2, 'fighter 2 went left');
+    assert.equal(await probe(p, 21), 0, 'in step');
+    assert.ok(await probe(p, 22) >= 9, 'checksums every 30 confirmed frames agreed');
+  }
+  const last = Math.min(await probe(host, 15), await probe(guest, 15)) - 1;
+  const [a, b] = [eventsUpTo(await onlineText(host, 3), last), eventsUpTo(await onlineText(guest, 3), last)];
+  assert.ok(a.length >= 4, a.join('\n'));
+  assert.deepEqual(a, b, 'both sides confirmed the same flags');
+
+  // Escape leaves; the other side hears it.
+  await guest.keyboard.press('Escape');
+  await stepUntil([host, guest], async () => await onlineText(host, 1) === 'OPPONENT LEFT', 'the host hears the guest left');
+  await stepUntil([guest], async () => await probe(guest, 0) === Screen.menu, 'the guest is back in the menu');
+  assert.deepEqual([...host.errors, ...guest.errors], []);
+  await host.close();
+  await guest.close();
+});
+
+test('a page that cannot reach its lobby says so on the screen, and its link joins nothing', async () => {
+  const refused = `ws://127.0.0.1:${await freePort()}`;
+  const page = await open(`${address.split('?')[0]}?lobby=${refused}&room=ABCDEF`);
+  await stepUntil([page], async () => await probe(page, 13) === Stage.failed, 'the join fails');
+  assert.equal(await onlineText(page, 0), `CANNOT REACH THE LOBBY: ${refused}`);
+  assert.equal((await page.evaluate(() => window.pebbleclash.links.count())).open, 0);
+  // And a room that is not there is one clear line too.
+  const lost = await open(`${address.split('?')[0]}?lobby=${lobby}&room=ABCDEF`);
+  await stepUntil([lost], async () => await probe(lost, 13) === Stage.failed, 'the join is refused');
+  assert.match(await onlineText(lost, 0), /ROOM/);
+  await page.close();
+  await lost.close();
 });
