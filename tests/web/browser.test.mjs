@@ -268,6 +268,42 @@ test('the page fills at every size and ratio: each block centre its own colour, 
   }
 });
 
+// Chromium's device emulation does not tell a page its size in device pixels; a display
+// whose ratio is really 1.5 (a laptop at 150 %) does, and the page takes it from there.
+test('at a real ratio of 1.5 the page takes its size in device pixels from the browser, and the screen shows its picture unscaled', async () => {
+  const own = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--force-device-scale-factor=1.5'],
+  });
+  try {
+    const page = await own.newPage();
+    page.setDefaultTimeout(120000);
+    await page.setViewport({ width: 1366, height: 768, deviceScaleFactor: 0 });
+    await page.goto(address + '?seed=7');
+    await page.waitForFunction(() => window.pebbleclash && window.pebbleclash.firstFrameMs !== undefined, { polling: 20 });
+    const told = await page.evaluate(() => new Promise((resolve) => {
+      new ResizeObserver((entries) => {
+        const box = entries[0].devicePixelContentBoxSize[0];
+        resolve([box.inlineSize, box.blockSize]);
+      }).observe(document.getElementById('canvas'), { box: 'device-pixel-content-box' });
+    }));
+    await page.waitForFunction((w) => window.pebbleclash.view().width === w, { polling: 20 }, told[0]);
+    const v = await placed(page);
+    assert.deepEqual([v.width, v.height], told);
+    assert.deepEqual([v.x, v.y, v.w, v.h], [0, 29, 2049, 1093], 'the width filled at 4.27x');
+    assertSamePixels(await shown(page), golden('title'), 'every block\'s centre');
+    await page.evaluate(() => { for (const id of ['help', 'fullscreen']) document.getElementById(id).style.visibility = 'hidden'; });
+    const shot = PNG.sync.read(await page.screenshot());
+    const bytes = Buffer.from(await page.evaluate(() => window.pebbleclash.shownPixels()), 'base64');
+    assert.deepEqual([shot.width, shot.height], [v.width, v.height]);
+    for (let i = 0; i < bytes.length; i += 4)
+      if (shot.data[i] !== bytes[i] || shot.data[i + 1] !== bytes[i + 1] || shot.data[i + 2] !== bytes[i + 2])
+        assert.fail(`the screen differs from the picture at device pixel ${i / 4 % v.width}, ${Math.floor(i / 4 / v.width)}`);
+  } finally {
+    await own.close();
+  }
+});
+
 // F10 switches to whole multiples and back as on the desktop, the pointer following;
 // the choice is remembered, and a stored value the page does not know is ignored.
 test('F10 switches to whole multiples and back, clicks land in both, and the page remembers it', async () => {
