@@ -178,15 +178,15 @@ EMSCRIPTEN_KEEPALIVE void pc_restart() { start(); }
 // screen's stage (OnlineScreen::Stage), and of the match's session 14 the newest frame,
 // 15 the newest confirmed one, 16 frames stepped, 17 frames stepped again, 18 rollbacks,
 // 19 the longest, 20 the round trip in ms, 21 its state (0 running, 1 out of sync,
-// 2 ended), 22 checksums matched, 23 holds, 24 this side's fighter (0 or 1); 4, 5, 9 and 10
-// read its newest frame.
+// 2 ended), 22 checksums matched, 23 holds, 24 this side's fighter (0 or 1), 25 waits for
+// the peer's flags; 4, 5, 9 and 10 read its newest frame.
 EMSCRIPTEN_KEEPALIVE int pc_probe(int what) {
   if (!current) return -1;
   const MatchScreen* offline = current->screens.match();
   const OnlineMatchScreen* online = current->screens.onlineMatch();
   const Session* session = online ? &online->session() : nullptr;
   const Match* match = offline ? &offline->match : session ? &session->match() : nullptr;
-  if (what >= 14 && what <= 24 && !session) return -1;
+  if (what >= 14 && what <= 25 && !session) return -1;
   switch (what) {
     case 13: return current->screens.online() ? int(current->screens.online()->stage()) : -1;
     case 14: return session->frame();
@@ -200,6 +200,7 @@ EMSCRIPTEN_KEEPALIVE int pc_probe(int what) {
     case 22: return session->stats().checksumsMatched;
     case 23: return session->stats().holds;
     case 24: return session->config().localFighter;
+    case 25: return session->stats().waits;
     default: break;
   }
   const MatchScreen* m = offline;

@@ -27,7 +27,9 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // A program started here, with its standard output gathered; `line(re)` waits for a line
 // that matches, `end()` stops it by its pid and waits for it.
 function started(command, args, env = {}) {
-  const child = spawn(command, args, { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'inherit'] });
+  const child = spawn(command, args, { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'pipe'] });
+  child.errors = '';
+  child.stderr.on('data', (d) => { child.errors += d; process.stderr.write(d); });
   let out = '';
   const waiters = [];
   child.stdout.on('data', (d) => {
@@ -43,6 +45,7 @@ function started(command, args, env = {}) {
     child.once('exit', () => reject(new Error(`${command} ended before printing ${re}:\n${out}`)));
     look();
   });
+  child.output = () => out;
   child.end = async () => {
     if (child.exitCode !== null || child.signalCode !== null) return;
     child.kill('SIGTERM');
@@ -448,4 +451,48 @@ test('a page that cannot reach its lobby says so on the screen, and its link joi
   assert.match(await onlineText(lost, 0), /ROOM/);
   await page.close();
   await lost.close();
+});
+
+test('a page plays the desktop replay tool: hosted by the tool, joined by the page, the same flags confirmed on both', async (t) => {
+  const frameCount = 600;
+  const record = path.join(work, 'host.replay');
+  const tool = started(process.env.PEBBLECLASH_REPLAY, ['--assets', path.join(source, 'assets'), '--online', lobby, '--host',
+    '--map', '2', '--cpu', '1:hard', '--frames', String(frameCount), '--record', record]);
+  let code;
+  try {
+    [, code] = await tool.line(/^room ([A-Z2-9]{6})$/m);
+  } catch (e) {
+    // A desktop build without its WebSocket client cannot host: nothing to play against.
+    if (/WebSocket client/.test(tool.errors)) return t.skip('the replay tool has no WebSocket client');
+    throw e;
+  }
+  // The page plays at its own pace, on its real animation frames, as a person's would.
+  const page = await browser.newPage();
+  page.setDefaultTimeout(120000);
+  await page.setViewport({ width: 1366, height: 768 });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(`${address.split('?')[0]}?lobby=${lobby}&room=${code}`);
+  await page.waitForFunction(() => window.pebbleclash && window.pebbleclash.probe(13) === 6, { polling: 20 });
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.pebbleclash.probe(0) === 4, { polling: 20 });
+  assert.equal(await probe(page, 24), 1, 'the page plays fighter 2');
+  await page.waitForFunction(() => window.pebbleclash.probe(14) >= 80, { polling: 20 });
+  const x = await probe(page, 5);
+  await page.keyboard.down('ArrowLeft');
+  await page.waitForFunction(() => window.pebbleclash.probe(14) >= 140, { polling: 20 });
+  await page.keyboard.up('ArrowLeft');
+  assert.ok(await probe(page, 5) < x, 'the page\'s fighter went left');
+
+  const [status] = await once(tool, 'exit');
+  assert.equal(status, 0, 'the tool ends once both confirmed its frames');
+  const trace = tool.output().split('\n').filter((l) => /^[0-9]/.test(l));
+  assert.equal(trace.length, frameCount);
+  assert.ok(await probe(page, 15) >= frameCount, 'the page confirmed them too');
+  assert.equal(await probe(page, 21) === 1, false, 'never out of sync');
+  const recorded = eventsUpTo(readFileSync(record, 'utf8'), frameCount - 1);
+  assert.ok(recorded.some((l) => / down s$/.test(l)), 'the page\'s left arrow is fighter 2\'s left in the recording');
+  assert.deepEqual(eventsUpTo(await onlineText(page, 3), frameCount - 1), recorded, 'the page confirmed the tool\'s flags and the tool the page\'s');
+  assert.deepEqual(errors, []);
+  await page.close();
 });
