@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -61,10 +62,39 @@ void rememberSound(SettingsFile& file, Settings& saved, SoundChoice& last, const
   if (!file.save(saved)) reportSettings(file, "cannot remember the sound:");
 }
 
+// Where out-of-sync reports go: $XDG_STATE_HOME/pebbleclash, or ~/.local/state/pebbleclash;
+// a relative XDG_STATE_HOME counts as unset, as for the settings.
+fs::path reportFolder() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  const char* home = std::getenv("HOME");
+  if (state && *state && fs::path(state).is_absolute()) return fs::path(state) / "pebbleclash";
+  if (home && *home) return fs::path(home) / ".local" / "state" / "pebbleclash";
+  return {};
+}
+
+// Writes a report beside the others, named for the moment, and says where.
+void keepReport(const fs::path& folder, const std::string& script) {
+  std::error_code error;
+  if (folder.empty() || (fs::create_directories(folder, error), error)) {
+    std::fprintf(stderr, "pebbleclash: online: nowhere to keep the out-of-sync report\n");
+    return;
+  }
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const fs::path file = folder / ("out-of-sync-" + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) + ".replay");
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << script;
+  out.close();
+  if (out)
+    std::fprintf(stderr, "pebbleclash: online: the out-of-sync report is %s\n", file.c_str());
+  else
+    std::fprintf(stderr, "pebbleclash: online: cannot write %s\n", file.c_str());
+}
+
 // What the online screens may reach: the lobby of --lobby, else the settings file's, and
 // failures told on standard error as well as on the screen.
 OnlineAccess onlineAccess(const Options& options, const Settings& saved) {
   OnlineAccess access;
+  access.keepReport = [folder = reportFolder()](const std::string& script) { keepReport(folder, script); };
   access.lobby = options.lobby.value_or(saved.lobby);
   access.report = [](const std::string& line) { std::fprintf(stderr, "pebbleclash: online: %s\n", line.c_str()); };
   access.clockMs = [] {

@@ -25,6 +25,9 @@ struct OnlineAccess {
   std::function<std::unique_ptr<Link>(const std::string& url)> connect;
   // Where a failure is told besides the screen (the desktop's standard error).
   std::function<void(const std::string& line)> report;
+  // Keeps an out-of-sync report, a replay script the replay tool plays to the frame where
+  // the two sides parted; nothing where the platform keeps no files.
+  std::function<void(const std::string& script)> keepReport;
   // A steady clock in ms for the session's round trips and the silence it notices; without
   // one the screens count their own frames.
   std::function<double()> clockMs;

@@ -7,6 +7,7 @@
 #include "run/run_state.h"
 #include "screens/game.h"
 #include "screens/overlay.h"
+#include "screens/session_script.h"
 #include "screens/sounds.h"
 #include "screens/text.h"
 
@@ -55,6 +56,7 @@ void OnlineMatchScreen::setUp() {
   // The host's seed for the first match; each rematch draws from a stream of it that both
   // sides know, so no word about it need cross.
   const uint64_t seed = rematches_ == 0 ? start_.seed : streamSeed(start_.seed, uint64_t(rematches_));
+  seed_ = seed;
   resolveTheme(start_.map, run_.theme, run_.themePictures);
   const std::array<Image, fighterCount> skins = {run_.assets.characters.at(start_.skin1),
                                                  run_.assets.characters.at(start_.skin2)};
@@ -72,7 +74,12 @@ void OnlineMatchScreen::setUp() {
 void OnlineMatchScreen::end(const std::string& line) {
   if (!ending_.empty()) return;
   ending_ = line;
-  if (link_) link_->close();
+  if (link_) {
+    // What the session still has to say goes first: the checksum that lets the other side
+    // see the parting for itself, rather than a closed link.
+    for (const PeerMessage& m : session_->takeOutgoing()) link_->sendBinary(encode(m));
+    link_->close();
+  }
   if (access_.report) access_.report(line);
   run_.platform->stopSounds();
 }
@@ -84,14 +91,16 @@ void OnlineMatchScreen::network(double t) {
     switch (e.kind) {
       case LinkEvent::Kind::Opened: break;
       case LinkEvent::Kind::Text:
-        if (e.text == "PEER-LEFT") end("OPPONENT LEFT");
+        if (e.text == "PEER-LEFT") peerGone_ = "OPPONENT LEFT";
         break;
-      case LinkEvent::Kind::Closed: end("CONNECTION LOST"); break;
+      case LinkEvent::Kind::Closed:
+        if (peerGone_.empty()) peerGone_ = "CONNECTION LOST";
+        break;
       case LinkEvent::Kind::Binary: {
         const std::optional<PeerMessage> m = decode(e.bytes);
         if (!m) break;  // counted by nobody, trusted by nothing
         if (std::holds_alternative<Leave>(*m)) {
-          end("OPPONENT LEFT");
+          peerGone_ = "OPPONENT LEFT";
           break;
         }
         if (std::holds_alternative<Rematch>(*m)) {
@@ -125,12 +134,24 @@ bool OnlineMatchScreen::frame() {
     if (session_->state() == SessionState::OutOfSync) {
       const Desync& d = *session_->desync();
       char line[160];
-      std::snprintf(line, sizeof line, "out of sync at frame %d: checksum %016llx here, %016llx there, seed %llu", d.frame,
-                    (unsigned long long)d.local, (unsigned long long)d.remote, (unsigned long long)start_.seed);
+      std::snprintf(line, sizeof line, "out of sync at frame %d: checksum %016llx on this side, %016llx on the other",
+                    d.frame, static_cast<unsigned long long>(d.local), static_cast<unsigned long long>(d.remote));
       if (access_.report) access_.report(line);
+      if (access_.keepReport) {
+        const int frames = session_->confirmedFrame();
+        const std::string play = "play it with: pebbleclash-replay --map " + std::to_string(start_.map) + " --skins " +
+                                 std::to_string(start_.skin1) + "," + std::to_string(start_.skin2) + " --frames " +
+                                 std::to_string(frames) + " FILE";
+        access_.keepReport(sessionScript(seed_, {"an online match in room " + room_ + ", recorded by fighter " +
+                                                     std::to_string(fighter_ + 1) + "'s side", line, play},
+                                         session_->confirmedFlags(0), session_->confirmedFlags(1)));
+      }
       end("OUT OF SYNC");
     } else if (session_->peerLeft()) {
       end("OPPONENT LEFT");
+    } else if (!peerGone_.empty()) {
+      // Read only now, so a parting the last messages showed is told as what it is.
+      end(peerGone_);
     } else if (t - lastHeard_ > silenceLimitMs) {
       end("CONNECTION LOST");
     }

@@ -43,12 +43,14 @@ class OnlineMatchScreen {
   int fighter_;
   Start start_;
   std::string room_;
+  uint64_t seed_ = 0;  // the match's own: the host's, or a rematch's
   std::optional<Session> session_;
   Controls controls_;
   Image picture_;     // the newest frame's picture, kept while the session holds or waits
   int frames_ = 0;    // frames of this screen, the clock where the platform lends none
   double lastHeard_ = 0;
   std::string ending_;
+  std::string peerGone_;  // the link's own word that the friend is gone, until it is told
   // A rematch: each side says Rematch once to ask and once more as its new match's first
   // word, so that nothing the other's finished match still sent reaches the new one.
   int rematches_ = 0;

@@ -22,11 +22,16 @@ struct Pair {
   std::array<bool, 2> on{true, true};
   int frames = 0;
 
-  explicit Pair(Start start = {42, 0, 3, 9}, LinkFaults faults = {}) : path(faults, 7) {
-    for (int side = 0; side < 2; ++side)
+  explicit Pair(Start start = {42, 0, 3, 9}, LinkFaults faults = {}, std::optional<Start> joinerStart = std::nullopt)
+      : path(faults, 7) {
+    for (int side = 0; side < 2; ++side) {
+      access[size_t(side)].access.keepReport = [this, side](const std::string& s) { reports[size_t(side)].push_back(s); };
       screens[size_t(side)].emplace(runs[size_t(side)].s(), access[size_t(side)].access,
-                                    OnlineStart{std::make_unique<LentLink>(path.end(side)), side, start, "K7M2QX"});
+                                    OnlineStart{std::make_unique<LentLink>(path.end(side)), side,
+                                                side == 1 && joinerStart ? *joinerStart : start, "K7M2QX"});
+    }
   }
+  std::array<std::vector<std::string>, 2> reports;
   // One frame on both sides still stepped, with each one's events.
   void step(std::vector<Event> host = {}, std::vector<Event> joiner = {}, std::array<bool, 2> stepped = {true, true}) {
     path.setTime(frames * 1000.0 / framesPerSecond);
@@ -170,5 +175,24 @@ TEST(OnlineMatch, EnterOnBothSidesIsARematch) {
     }
     EXPECT_GT(pair.session(0).stats().checksumsMatched, 0);
     EXPECT_EQ(pair.session(0).stats().dropped, 0);
+  }
+}
+
+// Two sides whose matches part (here: told different seeds) stop with OUT OF SYNC, each
+// keeping a report that starts with its seed and holds the confirmed flags as a script.
+TEST(OnlineMatch, OutOfSyncStopsBothAndKeepsAReport) {
+  Pair pair({42, 0, 3, 9}, {}, Start{43, 0, 3, 9});
+  pair.step({keyDown(SDLK_RIGHT)});
+  pair.run(120);
+  for (int side = 0; side < 2; ++side) {
+    EXPECT_EQ(pair.screens[size_t(side)]->ending(), "OUT OF SYNC") << side;
+    EXPECT_TRUE(canvasSays(pair.shown(side), "OUT OF SYNC")) << side;
+    ASSERT_EQ(pair.reports[size_t(side)].size(), 1u) << side;
+    const std::string& report = pair.reports[size_t(side)][0];
+    EXPECT_EQ(report.rfind(side == 0 ? "seed 42\n" : "seed 43\n", 0), 0u) << report;
+    EXPECT_NE(report.find("out of sync at frame 30"), std::string::npos) << report;
+    EXPECT_NE(report.find("right"), std::string::npos) << report;
+    ASSERT_EQ(pair.access[size_t(side)].reported.size(), 2u) << side;
+    EXPECT_EQ(pair.access[size_t(side)].reported[1], "OUT OF SYNC") << side;
   }
 }
