@@ -71,10 +71,10 @@ void OnlineMatchScreen::setUp() {
   drawMatch(session_->match(), picture_);
 }
 
-void OnlineMatchScreen::end(const std::string& line) {
+void OnlineMatchScreen::end(const std::string& line, bool closeLink) {
   if (!ending_.empty()) return;
   ending_ = line;
-  if (link_) {
+  if (link_ && closeLink) {
     // What the session still has to say goes first: the checksum that lets the other side
     // see the parting for itself, rather than a closed link.
     for (const PeerMessage& m : session_->takeOutgoing()) link_->sendBinary(encode(m));
@@ -117,6 +117,13 @@ void OnlineMatchScreen::network(double t) {
           }
           break;
         }
+        // A peer that plays a set number of frames (the replay tool) ends with Bye once it
+        // has them all confirmed; this side answers once it has them too, and the match is
+        // over for both.
+        if (const Bye* bye = std::get_if<Bye>(&*m); bye && !awaitingMarker_) {
+          byeAt_ = int(std::min<uint32_t>(bye->frames, uint32_t(1) << 30));
+          break;
+        }
         // The other side's finished match still talks until it has begun the new one.
         if (!awaitingMarker_) session_->receive(*m, t);
         break;
@@ -149,6 +156,11 @@ bool OnlineMatchScreen::frame() {
       end("OUT OF SYNC");
     } else if (session_->peerLeft()) {
       end("OPPONENT LEFT");
+    } else if (byeAt_ > 0 && session_->confirmedFrame() >= byeAt_) {
+      // The other side ends on this Bye and closes the link itself: closing first could
+      // reach it before the Bye does.
+      link_->sendBinary(encode(Bye{uint32_t(byeAt_)}));
+      end("OPPONENT LEFT", false);
     } else if (!peerGone_.empty()) {
       // Read only now, so a parting the last messages showed is told as what it is.
       end(peerGone_);

@@ -34,7 +34,7 @@ class OnlineMatchScreen {
  private:
   void setUp();
   void network(double now);
-  void end(const std::string& line);
+  void end(const std::string& line, bool closeLink = true);
   double now() const;
 
   RunState& run_;
@@ -50,7 +50,8 @@ class OnlineMatchScreen {
   int frames_ = 0;    // frames of this screen, the clock where the platform lends none
   double lastHeard_ = 0;
   std::string ending_;
-  std::string peerGone_;  // the link's own word that the friend is gone, until it is told
+  std::string peerGone_;
+  int byeAt_ = 0;  // the frame the other side ends at, once it said Bye  // the link's own word that the friend is gone, until it is told
   // A rematch: each side says Rematch once to ask and once more as its new match's first
   // word, so that nothing the other's finished match still sent reaches the new one.
   int rematches_ = 0;
