@@ -17,6 +17,9 @@
 #include "app/settings.h"
 #include "run/run_state.h"
 #include "sdl/sdl_platform.h"
+#ifdef PEBBLECLASH_HAVE_NET
+#include "net/ws_link.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -96,6 +99,10 @@ OnlineAccess onlineAccess(const Options& options, const Settings& saved) {
   OnlineAccess access;
   access.keepReport = [folder = reportFolder()](const std::string& script) { keepReport(folder, script); };
   access.lobby = options.lobby.value_or(saved.lobby);
+#ifdef PEBBLECLASH_HAVE_NET
+  // Connects only when a player hosts or joins: the screens call it then, never before.
+  access.connect = [](const std::string& url) { return connectLink(url); };
+#endif
   access.report = [](const std::string& line) { std::fprintf(stderr, "pebbleclash: online: %s\n", line.c_str()); };
   access.clockMs = [] {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
