@@ -55,6 +55,17 @@ struct Tables {
   const int32_t* groupIndex;
 };
 
+// The screen rows one canvas row is drawn into, each given from the area's first column:
+// the plain rows of its block (at least one: a spare row where none of them is drawn), and
+// where asked, the row between it and the canvas row above, whose across is in `prev`.
+struct Band {
+  uint32_t* const* outs;
+  int nOuts;
+  uint32_t* between;  // none: no row between is drawn with this one
+  const uint32_t* prev;
+  uint32_t wy;
+};
+
 // ---- The portable kernels -----------------------------------------------------------------
 
 // Plain loops over bytes that compilers turn into vector code on any processor: each byte
@@ -112,6 +123,44 @@ void acrossPortable(const uint32_t* row, const Tables& t, uint32_t* out, int i0,
   std::memcpy(t.lo + j0, row + j0, size_t(j1 - j0) * 4);
   edgesPortable(t, j0, j1 - 1);
   gatherPortable(t, out, i0, i1);
+}
+
+// The whole band of canvas row `row`: gathered into its first plain rows at once (up to
+// three stores of each four pixels gathered), copied into the rest, and blended with the
+// row above into the row between.
+template <int stores>
+void gatherInto(const uint32_t* __restrict from, const int32_t* __restrict index, uint32_t* const* outs, int n) {
+  uint32_t* __restrict o0 = outs[0];
+  uint32_t* __restrict o1 = stores > 1 ? outs[1] : nullptr;
+  uint32_t* __restrict o2 = stores > 2 ? outs[2] : nullptr;
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const uint32_t four[4] = {from[index[i]], from[index[i + 1]], from[index[i + 2]], from[index[i + 3]]};
+    std::memcpy(o0 + i, four, sizeof four);
+    if constexpr (stores > 1) std::memcpy(o1 + i, four, sizeof four);
+    if constexpr (stores > 2) std::memcpy(o2 + i, four, sizeof four);
+  }
+  for (; i < n; ++i) {
+    const uint32_t v = from[index[i]];
+    o0[i] = v;
+    if constexpr (stores > 1) o1[i] = v;
+    if constexpr (stores > 2) o2[i] = v;
+  }
+}
+
+void bandPortable(const uint32_t* row, const Tables& t, const Band& b, int i0, int i1, int j0, int j1) {
+  std::memcpy(t.lo + j0, row + j0, size_t(j1 - j0) * 4);
+  edgesPortable(t, j0, j1 - 1);
+  const int n = i1 - i0;
+  const int32_t* index = t.flatIndex + i0;
+  if (b.nOuts == 1)
+    gatherInto<1>(t.lo, index, b.outs, n);
+  else if (b.nOuts == 2)
+    gatherInto<2>(t.lo, index, b.outs, n);
+  else
+    gatherInto<3>(t.lo, index, b.outs, n);
+  for (int r = 3; r < b.nOuts; ++r) std::memcpy(b.outs[r], b.outs[0], size_t(n) * 4);
+  if (b.between) blendRowsPortable(b.prev, b.outs[0], b.between, n, b.wy);
 }
 
 #if defined(PEBBLECLASH_X86)
@@ -172,37 +221,100 @@ __attribute__((target("avx2"))) void pairsAvx2(const uint32_t* row, const Tables
 }
 
 // Eight screen columns reach across at most eight places of the paired row (or sixteen
-// when `wide`, at scales below about 2.3x; kernelsFor checks), so each step is one load and
-// one permute (or two of each and a pick).
-template <bool wide>
-__attribute__((target("avx2"))) void gatherPairsAvx2(const Tables& t, uint32_t* out, int i0, int i1) {
-  const uint32_t* pairs = t.pairs;
-  const int32_t *base = t.pairBase8, *index = t.pairIndex8, *at = t.pairIndex;
-  uint32_t* to = out - i0;
-  // Whole groups of eight from column 0, the ends done one pixel at a time.
+// when `wide`, at scales below about 2.3x; kernelsFor checks), so each step of the band's
+// gather below is one load and one permute (or two of each and a pick).
+
+// The same blend with one weight for every byte, in fewer steps: the bytes of p and q
+// interleaved, maddubs gives (q - p) * w in one step where w fits a signed byte, and
+// mulhrs rounds it as blend does, ((q - p) * w + 128) >> 8, the byte to add to p (modulo
+// 256, since the sum is a byte). A weight past 128 is 256 - w with p and q swapped, the same
+// sum; 128 itself is 64 with twice the rounding step. `weights` holds -w and w for each
+// pair of bytes, `round` the rounding step (128, or 256 for 128).
+struct UniformBlend {
+  __m256i weights, round;
+  bool swap;
+};
+
+__attribute__((target("avx2"))) inline UniformBlend uniformBlend(uint32_t w) {
+  const bool swap = w > 128;
+  const int u = swap ? int(256 - w) : int(w);
+  const int wb = u == 128 ? 64 : u;
+  return {_mm256_set1_epi16(int16_t(uint16_t(uint8_t(-wb)) | uint16_t(wb << 8))),
+          _mm256_set1_epi16(int16_t(u == 128 ? 256 : 128)), swap};
+}
+
+__attribute__((target("avx2"))) inline __m256i blendUniform(__m256i p, __m256i q, const UniformBlend& b) {
+  if (b.swap) std::swap(p, q);
+  const __m256i low = _mm256_set1_epi16(0x00ff);
+  const __m256i lo = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(p, q), b.weights), b.round);
+  const __m256i hi = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(p, q), b.weights), b.round);
+  return _mm256_add_epi8(p, _mm256_packus_epi16(_mm256_and_si256(lo, low), _mm256_and_si256(hi, low)));
+}
+
+// One canvas row's band of screen rows at once: the row across into the first `stores` plain
+// rows of its block, and the row above it blended with this one into the screen row between
+// them, each eight pixels stored from the register they were gathered in, so that no
+// screen row is read back but the one above for the blend. (Everything the loop reads is in
+// locals: its stores could alias any pointer it would otherwise reload. No lambda holds
+// vector code: it would not take this function's target.)
+template <bool wide, bool blends, int stores>
+__attribute__((target("avx2"))) void bandGatherAvx2(const Tables& t, const Band& b, int i0, int i1) {
+  const uint32_t* const pairs = t.pairs;
+  const int32_t *const base = t.pairBase8, *const index = t.pairIndex8, *const at = t.pairIndex;
+  // Outputs are given from column i0.
+  uint32_t* const o0 = b.outs[0] - i0;
+  uint32_t* const o1 = stores > 1 ? b.outs[1] - i0 : nullptr;
+  uint32_t* const o2 = stores > 2 ? b.outs[2] - i0 : nullptr;
+  const uint32_t* const prev = blends ? b.prev - i0 : nullptr;
+  uint32_t* const between = blends ? b.between - i0 : nullptr;
+  const uint32_t wyScalar = b.wy;
+  const UniformBlend wy = uniformBlend(b.wy);
+  auto one = [&](int i) {
+    const uint32_t v = pairs[at[i]];
+    o0[i] = v;
+    if constexpr (stores > 1) o1[i] = v;
+    if constexpr (stores > 2) o2[i] = v;
+    if constexpr (blends) between[i] = blend(prev[i], v, wyScalar);
+  };
   const int head = std::min(i1, (i0 + 7) & ~7);
   int i = i0;
-  for (; i < head; ++i) to[i] = pairs[at[i]];
+  for (; i < head; ++i) one(i);
   for (; i + 8 <= i1; i += 8) {
     const uint32_t* from = pairs + base[i >> 3];
     const __m256i idx = _mm256_load_si256(reinterpret_cast<const __m256i*>(index + i));
     __m256i v = _mm256_permutevar8x32_epi32(load8(from), idx);
     if constexpr (wide) {
-      // Places 8 to 15 from the second eight: bit 3 of the place, moved up to pick them.
       const __m256i upper = _mm256_permutevar8x32_epi32(load8(from + 8), idx);
       v = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(v), _mm256_castsi256_ps(upper),
                                                _mm256_castsi256_ps(_mm256_slli_epi32(idx, 28))));
     }
-    store8(to + i, v);
+    store8(o0 + i, v);
+    if constexpr (stores > 1) store8(o1 + i, v);
+    if constexpr (stores > 2) store8(o2 + i, v);
+    if constexpr (blends) store8(between + i, blendUniform(load8(prev + i), v, wy));
   }
-  for (; i < i1; ++i) to[i] = pairs[at[i]];
+  for (; i < i1; ++i) one(i);
+}
+
+template <bool wide, bool blends>
+__attribute__((target("avx2"))) void bandStoresAvx2(const Tables& t, const Band& b, int i0, int i1) {
+  if (b.nOuts == 1)
+    bandGatherAvx2<wide, blends, 1>(t, b, i0, i1);
+  else if (b.nOuts == 2)
+    bandGatherAvx2<wide, blends, 2>(t, b, i0, i1);
+  else
+    bandGatherAvx2<wide, blends, 3>(t, b, i0, i1);
+  for (int r = 3; r < b.nOuts; ++r) std::memcpy(b.outs[r], b.outs[0], size_t(i1 - i0) * 4);
 }
 
 template <bool wide>
-__attribute__((target("avx2"))) void acrossAvx2(const uint32_t* row, const Tables& t, uint32_t* out, int i0, int i1,
-                                                int j0, int j1) {
+__attribute__((target("avx2"))) void bandAvx2(const uint32_t* row, const Tables& t, const Band& b, int i0, int i1,
+                                              int j0, int j1) {
   pairsAvx2(row, t, j0, j1);
-  gatherPairsAvx2<wide>(t, out, i0, i1);
+  if (b.between)
+    bandStoresAvx2<wide, true>(t, b, i0, i1);
+  else
+    bandStoresAvx2<wide, false>(t, b, i0, i1);
 }
 
 // ---- AVX-512: sixteen pixels a step --------------------------------------------------------
@@ -335,6 +447,8 @@ struct Kernels {
   void (*blendRows)(const uint32_t*, const uint32_t*, uint32_t*, int, uint32_t) = blendRowsPortable;
   // Canvas row `row` across the screen columns [i0, i1), which read its columns [j0, j1).
   void (*across)(const uint32_t* row, const Tables&, uint32_t* out, int i0, int i1, int j0, int j1) = acrossPortable;
+  // The whole band of a canvas row; none: across, copies and blendRows one after another.
+  void (*band)(const uint32_t* row, const Tables&, const Band&, int i0, int i1, int j0, int j1) = bandPortable;
 };
 
 FillKernel bestKernel() {
@@ -351,14 +465,17 @@ Kernels kernelsFor(int pairReach8, int reach16) {
 #if defined(PEBBLECLASH_X86)
   const FillKernel use = chosenKernel.value_or(bestKernel());
   if (use == FillKernel::Avx512 && cpuHas(use)) {
+    k.band = nullptr;
     k.blendRows = blendRowsAvx512;
     k.across = reach16 <= 15 ? acrossAvx512<true> : acrossAvx512<false>;
   } else if (use == FillKernel::Avx2 && cpuHas(use)) {
     k.blendRows = blendRowsAvx2;
-    if (pairReach8 <= 7)
-      k.across = acrossAvx2<false>;
-    else if (pairReach8 <= 15)
-      k.across = acrossAvx2<true>;
+    k.band = nullptr;  // the portable across, with this kernel's blends, past its gathers' reach
+    if (pairReach8 <= 7) {
+      k.band = bandAvx2<false>;
+    } else if (pairReach8 <= 15) {
+      k.band = bandAvx2<true>;
+    }
   }
 #else
   (void)pairReach8;
@@ -498,6 +615,7 @@ void Fill::prepare(int canvasWidth, int canvasHeight, const Scaling& s) {
     }
   }
   for (std::vector<uint32_t>& r : spareRows_) r.assign(size_t(width) + 16, 0);
+  bandRows_.assign(size_t(s.height), nullptr);
   scaling_ = s;
   canvasW_ = canvasWidth;
   canvasH_ = canvasHeight;
@@ -539,54 +657,36 @@ void Fill::draw(const PixelRows& canvas, const PixelRows& target, FillArea area)
   // The canvas columns these screen columns read, the one after the last included for its edge.
   const int j0 = x_.from[size_t(area.x0)];
   const int j1 = std::min(x_.from[size_t(area.x1 - 1)] + 1, canvasW_ - 1) + 1;  // half open
-  // Canvas row a across the area's columns: a screen row of its blocks' insides.
-  auto across = [&](int a, uint32_t* out) { k.across(canvas.row(a), t, out, area.x0, area.x1, j0, j1); };
-  // Where canvas rows have been drawn across already in this call: two spare rows, and the
-  // last screen row drawn.
+  auto screenRow = [&](int y) { return target.row(scaling_.offsetY + y) + scaling_.offsetX + area.x0; };
+  // Canvas row by canvas row, each with the screen rows it takes part in: the row between it
+  // and the one above (when drawn), the plain rows of its block, and before the next one's
+  // row between, somewhere to keep its across for that (its first plain row, or a spare).
   uint32_t* spare[2] = {aligned64(spareRows_[0]), aligned64(spareRows_[1])};
-  int spareOf[2] = {-1, -1};
-  const uint32_t* last = nullptr;
-  int lastOf = -1;
-  auto acrossSomewhere = [&](int a, int keep) -> const uint32_t* {
-    if (a == lastOf) return last;
-    for (int i = 0; i < 2; ++i)
-      if (spareOf[i] == a) return spare[i];
-    const int i = spareOf[0] == keep ? 1 : 0;
-    across(a, spare[i]);
-    spareOf[i] = a;
-    return spare[i];
-  };
-  for (int y = area.y0; y < area.y1; ++y) {
-    uint32_t* out = target.row(scaling_.offsetY + y) + scaling_.offsetX + area.x0;
-    const int a = y_.from[size_t(y)];
-    const uint32_t wy = y_.weight[size_t(y)];
-    if (wy == 0) {
-      // Rows inside a block are the same screen row again.
-      if (const uint32_t* done = a == lastOf ? last : spareOf[0] == a ? spare[0] : spareOf[1] == a ? spare[1] : nullptr)
-        std::memcpy(out, done, size_t(n) * 4);
-      else
-        across(a, out);
-      last = out;
-      lastOf = a;
-      continue;
-    }
-    // A row across the edge of two blocks blends the rows of their insides. The lower one is
-    // drawn straight into its place when that is the next row.
-    const uint32_t* above = acrossSomewhere(a, a + 1);
-    const uint32_t* below = nullptr;
-    if (y + 1 < area.y1 && y_.weight[size_t(y + 1)] == 0 && y_.from[size_t(y + 1)] == a + 1) {
-      uint32_t* next = out + target.stride;
-      across(a + 1, next);
-      below = next;
-    } else {
-      below = acrossSomewhere(a + 1, a);
-    }
-    k.blendRows(above, below, out, n, wy);
-    if (below == out + target.stride) {
-      // The next row is done: skip it.
-      last = below;
-      lastOf = a + 1;
+  uint32_t** outs = bandRows_.data();
+  const uint32_t* prev = nullptr;  // the last canvas row's across
+  const int aEnd = y_.from[size_t(area.y1 - 1)] + (y_.weight[size_t(area.y1 - 1)] ? 1 : 0);
+  int y = area.y0;
+  for (int a = y_.from[size_t(area.y0)]; a <= aEnd; ++a) {
+    uint32_t* between = nullptr;
+    uint32_t wy = 0;
+    if (y < area.y1 && y_.weight[size_t(y)] && y_.from[size_t(y)] == a - 1) {
+      between = screenRow(y);
+      wy = y_.weight[size_t(y)];
       ++y;
     }
+    int nOuts = 0;
+    for (; y < area.y1 && !y_.weight[size_t(y)] && y_.from[size_t(y)] == a; ++y) outs[nOuts++] = screenRow(y);
+    const bool kept = y < area.y1 && y_.weight[size_t(y)] && y_.from[size_t(y)] == a;  // for the next row between
+    if (!nOuts && !between && !kept) continue;  // a canvas row no screen row shows
+    if (!nOuts) outs[nOuts++] = spare[a & 1];
+    const Band b{outs, nOuts, between, prev, wy};
+    if (k.band) {
+      k.band(canvas.row(a), t, b, area.x0, area.x1, j0, j1);
+    } else {
+      k.across(canvas.row(a), t, outs[0], area.x0, area.x1, j0, j1);
+      for (int r = 1; r < nOuts; ++r) std::memcpy(outs[r], outs[0], size_t(n) * 4);
+      if (between) k.blendRows(prev, outs[0], between, n, wy);
+    }
+    prev = outs[0];
   }
 }
