@@ -1,0 +1,89 @@
+// The lobby's pure rules with a clock of the test's own: codes, the message rate, the
+// wrong-code limit and the faults' schedule.
+#include "tools/lobby/guards.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+using namespace std::chrono_literals;
+
+TEST(LobbyGuards, RoomCodesAreWellFormedUniqueAndUseTheWholeAlphabet) {
+  std::set<std::string> codes;
+  std::map<char, int> seen;
+  for (int i = 0; i < 5000; ++i) {
+    const std::string code = drawRoomCode();
+    ASSERT_TRUE(validRoomCode(code)) << code;
+    codes.insert(code);
+    for (char c : code) ++seen[c];
+  }
+  // 31^6 codes: 5,000 draws repeat one with a chance of about 1 in 70,000.
+  EXPECT_EQ(codes.size(), 5000u);
+  EXPECT_EQ(seen.size(), roomCodeAlphabet.size());
+  // 30,000 letters, about 968 each: a letter drawn twice as often as another is a bias.
+  for (const auto& [c, n] : seen) EXPECT_GT(n, 700) << c;
+}
+
+TEST(LobbyGuards, CatchesMoreThanTheRateInAnySecond) {
+  const auto t0 = LobbyClock::time_point{} + 1h;
+  RateWindow w;
+  for (int i = 0; i < maxMessagesPerSecond; ++i) ASSERT_TRUE(allowMessage(w, t0 + i * 1ms));
+  EXPECT_FALSE(allowMessage(w, t0 + 999ms));
+  // A second after the first, one more fits, and no more.
+  EXPECT_TRUE(allowMessage(w, t0 + 1000ms));
+  EXPECT_FALSE(allowMessage(w, t0 + 1000ms));
+  // A steady rate just under the limit goes on for ever.
+  RateWindow steady;
+  for (int i = 0; i < 10 * maxMessagesPerSecond; ++i) ASSERT_TRUE(allowMessage(steady, t0 + i * 4170us)) << i;
+}
+
+TEST(LobbyGuards, RefusesAnAddressForAMinuteFromItsTenthWrongCode) {
+  const auto t0 = LobbyClock::time_point{} + 1h;
+  WrongCodes codes;
+  for (int i = 0; i < wrongCodesPerMinute; ++i) {
+    EXPECT_FALSE(refused(codes, "a", t0 + i * 1s));
+    noteWrongCode(codes, "a", t0 + i * 1s);
+  }
+  EXPECT_TRUE(refused(codes, "a", t0 + 10s));
+  EXPECT_FALSE(refused(codes, "b", t0 + 10s));
+  // Knocking on while refused does not stretch the minute.
+  noteWrongCode(codes, "a", t0 + 30s);
+  EXPECT_TRUE(refused(codes, "a", t0 + 59s));
+  EXPECT_FALSE(refused(codes, "a", t0 + 60s));
+  forgetOldWrongCodes(codes, t0 + 200s);
+  EXPECT_TRUE(codes.byAddress.empty());
+}
+
+TEST(LobbyGuards, ReadsFaults) {
+  const std::pair<const char*, bool> cases[] = {
+      {"50:10:2", true}, {"0:0:0", true},   {"100:30:1.5", true}, {"0:0:100", true}, {"50:10", false},
+      {"50:60:0", false}, {"-1:0:0", false}, {"1:0:100.1", false}, {"1:1:1:1", false}, {"a:1:1", false},
+      {"", false},
+  };
+  for (const auto& [text, good] : cases) EXPECT_EQ(parseFaults(text).has_value(), good) << text;
+  const Faults f = *parseFaults("100:30:1.5");
+  EXPECT_EQ(f.delayMs, 100);
+  EXPECT_EQ(f.jitterMs, 30);
+  EXPECT_DOUBLE_EQ(f.stallPercent, 1.5);
+}
+
+TEST(LobbyGuards, FaultsHoldWithinTheJitterStallAndNeverReorder) {
+  std::mt19937_64 random(7);
+  const Faults f{50, 40, 5};
+  FaultLine line;
+  const auto t0 = LobbyClock::time_point{} + 1h;
+  auto last = t0;
+  int stalls = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const auto now = t0 + i * 2ms;  // far closer together than the jitter
+    const auto out = releaseTime(f, line, now, random);
+    ASSERT_GE(out, last) << i;
+    ASSERT_GE(out, now + 10ms) << i;
+    if (out - std::max(last, now + 90ms) >= 150ms) ++stalls;
+    last = out;
+  }
+  // 5 % of 2,000, give or take.
+  EXPECT_GT(stalls, 50);
+  EXPECT_LT(stalls, 160);
+}
