@@ -374,12 +374,14 @@ const frames = (page, n = 1) => page.evaluate((n) => { for (let i = 0; i < n; i+
 const Screen = { menu: 1, online: 3, onlineMatch: 4 };
 const Stage = { choose: 1, waiting: 4, choosing: 6, failed: 7 };
 // Steps the pages a frame at a time, each in turn, until `done` holds, or fails after a
-// generous bound; the network's messages arrive between the steps.
+// generous bound; the network's messages arrive between the steps. No faster than the game
+// runs: the lobby cuts a client that sends more than 240 messages a second, as a page
+// stepped flat out on a fast machine does.
 async function stepUntil(pages, done, what) {
   for (let i = 0; i < 6000; i++) {
     if (await done()) return;
     for (const p of pages) await frames(p);
-    if (i % 10 === 9) await sleep(5);
+    await sleep(1000 / 60);
   }
   assert.fail(`never: ${what}`);
 }
