@@ -208,9 +208,12 @@ bool Session::beginTick(const InputFlags& local, double nowMs) {
   if (step && frame_ + 1 > remoteKnown_ + config_.maxRollback) {
     ++stats_.waits;
     stats_.longestWait = std::max(stats_.longestWait, ++waitRun_);
+    waitQuiet_ = std::max(waitQuiet_, nowMs - lastHeard_);
+    if (waitQuiet_ <= stallQuietMs) stats_.longestWaitHeard = std::max(stats_.longestWaitHeard, waitRun_);
     step = false;
   } else if (step) {
     waitRun_ = 0;
+    waitQuiet_ = 0;
     // How far ahead of the peer this side runs: the peer's last word, carried forward by
     // half a round trip. Not judged before the first round trip is known.
     if (haveRtt_) {

@@ -34,6 +34,9 @@ struct SessionConfig {
   int pingPeriodMs = 1000;
 };
 
+// Silence longer than this, with messages every frame when all is well, is a stall.
+inline constexpr double stallQuietMs = 100;
+
 struct SessionStats {
   int framesStepped = 0;  // frames begun for the first time
   int framesRedone = 0;   // frames stepped again by rollbacks
@@ -42,6 +45,9 @@ struct SessionStats {
   int holds = 0;            // frames held to let the peer catch up
   int waits = 0;            // ticks waiting for the peer's flags, more than maxRollback ahead
   int longestWait = 0;      // ticks in a row
+  // The longest wait in which the peer was never quiet for longer than a stall's tell-tale
+  // (quietMs): waits the path's stalls do not explain.
+  int longestWaitHeard = 0;
   int dropped = 0;          // messages refused: out of the window or making no sense
   int checksumsMatched = 0;
 };
@@ -152,5 +158,6 @@ class Session {
   std::vector<std::pair<uint32_t, double>> pings_;
   double advantageSum_ = 0;
   int advantageSamples_ = 0, sinceHold_ = 0, waitRun_ = 0;
+  double waitQuiet_ = 0;
   SessionStats stats_;
 };

@@ -1,5 +1,5 @@
 // pebbleclash-fuzz-seeds OUT SOURCE: writes the fuzzers' seed corpora, one folder each
-// (OUT/png, OUT/settings, OUT/script, OUT/live, OUT/wire), so that nothing random is committed. Run by
+// (OUT/png, OUT/settings, OUT/script, OUT/live, OUT/wire, OUT/session), so that nothing random is committed. Run by
 // scripts/fuzz before the fuzzers.
 //   png       small pictures of every colour type, bit depth and interlacing libpng writes,
 //             with and without transparency and a colour chunk, and the game's smallest
@@ -7,6 +7,7 @@
 //   script    the committed replays, and one of every kind of event
 //   live      flags for one fighter and for two, on every map
 //   wire      one of every peer message, and an Inputs message at its bound
+//   session   a peer's first messages of a match, as length bytes and messages
 #include <png.h>
 
 #include <algorithm>
@@ -166,6 +167,24 @@ void wireSeeds(const fs::path& dir) {
   }
 }
 
+// What a joiner sends in its first frames: flags, a ping, a checksum, with a length byte
+// before each.
+void sessionSeeds(const fs::path& dir) {
+  std::string run(1, '\1');
+  for (uint32_t f = 0; f < 40; ++f) {
+    std::vector<PeerMessage> messages = {Inputs{f + 2, f, f + 3, {InputFlags{f % 3 == 0, false, f % 7 == 0}}}};
+    if (f % 10 == 0) messages.push_back(Ping{f});
+    if (f == 30) messages.push_back(Checksum{30, 12345});
+    for (const PeerMessage& m : messages) {
+      const std::vector<uint8_t> bytes = encode(m);
+      run += char(bytes.size());
+      run.append(bytes.begin(), bytes.end());
+    }
+  }
+  save(dir / "joiner", run);
+  save(dir / "silent", std::string(1, '\0') + std::string(60, '\0'));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,11 +193,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path out = argv[1], source = argv[2];
-  for (const char* d : {"png", "settings", "script", "live", "wire"}) fs::create_directories(out / d);
+  for (const char* d : {"png", "settings", "script", "live", "wire", "session"}) fs::create_directories(out / d);
   pngSeeds(out / "png", source);
   settingsSeeds(out / "settings");
   scriptSeeds(out / "script", source);
   liveSeeds(out / "live");
   wireSeeds(out / "wire");
+  sessionSeeds(out / "session");
   return 0;
 }
