@@ -14,6 +14,8 @@ constexpr double frameMs = 1000.0 / framesPerSecond;
 constexpr int holdSpacing = 10;
 // Outstanding pings remembered, so that a peer that never answers costs nothing.
 constexpr size_t maxPings = 8;
+// Frames a side owes at most after waiting for the peer; a longer wait is time lost.
+constexpr int maxBehind = 60;
 
 // Whether `played` already holds an effect of this kind; takes it off so that two shots
 // in one frame need two played shots.
@@ -56,9 +58,11 @@ void Session::receive(const PeerMessage& message, double nowMs) {
   // The furthest frame the peer can have flags for: it waits once it is maxRollback frames
   // beyond this side's flags, and adds its own inputDelay ahead of where it stands.
   const int window = localKnown + config_.maxRollback + config_.inputDelay;
+  // Its clock may run ahead of its frames by the frames it owes.
+  const int clockWindow = window + maxBehind;
   if (const Inputs* in = std::get_if<Inputs>(&message)) {
     const int64_t last = int64_t(in->first) + int64_t(in->flags.size()) - 1;
-    if (in->first < 1 || int64_t(in->ack) > localKnown || int64_t(in->frame) > window || last > window) {
+    if (in->first < 1 || int64_t(in->ack) > localKnown || int64_t(in->frame) > clockWindow || last > window) {
       ++stats_.dropped;
       return;
     }
@@ -210,15 +214,18 @@ bool Session::beginTick(const InputFlags& local, double nowMs) {
     stats_.longestWait = std::max(stats_.longestWait, ++waitRun_);
     waitQuiet_ = std::max(waitQuiet_, nowMs - lastHeard_);
     if (waitQuiet_ <= stallQuietMs) stats_.longestWaitHeard = std::max(stats_.longestWaitHeard, waitRun_);
+    // A frame owed: stepped later, beside a frame of its own, so that a wait costs this
+    // side's clock nothing once the flags come.
+    behind_ = std::min(behind_ + 1, maxBehind);
     step = false;
   } else if (step) {
     waitRun_ = 0;
     waitQuiet_ = 0;
-    // How far ahead of the peer this side runs: the peer's last word, carried forward by
-    // half a round trip. Not judged before the first round trip is known.
+    // How far ahead of the peer this side runs: the peer's clock as it last said, carried
+    // forward by half a round trip. Not judged before the first round trip is known.
     if (haveRtt_) {
       const double peerNow = remoteFrame_ + (rtt_ / 2) / frameMs;
-      advantageSum_ += frame_ - peerNow;
+      advantageSum_ += frame_ + behind_ - peerNow;
       ++advantageSamples_;
     }
     ++sinceHold_;
@@ -233,17 +240,27 @@ bool Session::beginTick(const InputFlags& local, double nowMs) {
       advantageSamples_ = 0;
     }
   }
-  if (step) {
-    ++frame_;
-    ++stats_.framesStepped;
-    // This tick's flags act inputDelay frames on.
-    local_.push_back(local);
-    if (int(predicted_.size()) <= frame_) predicted_.resize(size_t(frame_) + 1);
-    ::beginFrame(match_, random_);
-    begun_ = true;
+  if (step && behind_ > 0 && frame_ + 2 <= remoteKnown_ + config_.maxRollback &&
+      (config_.lastFrame == 0 || frame_ + 1 < config_.lastFrame)) {
+    // One owed frame, stepped whole and not drawn, before this tick's own.
+    --behind_;
+    ++stats_.caughtUp;
+    startFrame(local);
+    endTick();
   }
+  if (step) startFrame(local);
   sendInputs();
   return step;
+}
+
+void Session::startFrame(const InputFlags& local) {
+  ++frame_;
+  ++stats_.framesStepped;
+  // This tick's flags act inputDelay frames on.
+  local_.push_back(local);
+  if (int(predicted_.size()) <= frame_) predicted_.resize(size_t(frame_) + 1);
+  ::beginFrame(match_, random_);
+  begun_ = true;
 }
 
 void Session::endTick() {
@@ -257,7 +274,7 @@ void Session::sendInputs() {
   if (state_ != SessionState::Running && state_ != SessionState::Ended) return;
   Inputs in;
   in.ack = uint32_t(remoteKnown_);
-  in.frame = uint32_t(frame_);
+  in.frame = uint32_t(frame_ + behind_);
   in.first = uint32_t(localAcked_ + 1);
   const size_t from = size_t(localAcked_) + 1, to = std::min(local_.size(), from + size_t(maxInputsPerMessage));
   in.flags.assign(local_.begin() + std::ptrdiff_t(from), local_.begin() + std::ptrdiff_t(to));

@@ -43,6 +43,7 @@ struct SessionStats {
   int rollbacks = 0;
   int longestRollback = 0;  // frames
   int holds = 0;            // frames held to let the peer catch up
+  int caughtUp = 0;         // frames stepped beside a tick's own, owed from a wait
   int waits = 0;            // ticks waiting for the peer's flags, more than maxRollback ahead
   int longestWait = 0;      // ticks in a row
   // The longest wait in which the peer was never quiet for longer than a stall's tell-tale
@@ -75,7 +76,8 @@ class Session {
 
   // Begins the next frame unless the session holds (the peer runs behind), waits (the peer's
   // flags are more than maxRollback frames behind), is over, or has reached lastFrame.
-  // Rolls back first where the peer's flags turned out different from the prediction.
+  // Rolls back first where the peer's flags turned out different from the prediction, and
+  // after a wait steps one owed frame whole (not drawn, its sounds played) before it.
   bool beginTick(const InputFlags& local, double nowMs);
   // The updates of the frame beginTick began; nothing when none was begun.
   void endTick();
@@ -122,6 +124,7 @@ class Session {
   Saved& slot(int frame) { return ring_[size_t(frame) % ring_.size()]; }
   const Saved& slot(int frame) const { return ring_[size_t(frame) % ring_.size()]; }
   InputFlags remoteFor(int frame) const;
+  void startFrame(const InputFlags& local);
   void endFrameAndSave(int frame, bool redo);
   void rollBack();
   void settle();
@@ -157,7 +160,7 @@ class Session {
   uint32_t pingId_ = 0;
   std::vector<std::pair<uint32_t, double>> pings_;
   double advantageSum_ = 0;
-  int advantageSamples_ = 0, sinceHold_ = 0, waitRun_ = 0;
+  int advantageSamples_ = 0, sinceHold_ = 0, waitRun_ = 0, behind_ = 0;
   double waitQuiet_ = 0;
   SessionStats stats_;
 };

@@ -261,7 +261,8 @@ TEST(Session, APeerTooFarAheadWaits) {
   ASSERT_TRUE(last);
   EXPECT_EQ(last->first, 3u);
   EXPECT_EQ(last->flags.size(), 10u);
-  EXPECT_EQ(last->frame, 10u);
+  // Its clock, for the frame advantage: the frames stepped and those owed from the wait.
+  EXPECT_EQ(last->frame, 40u);
 }
 
 TEST(Checksum, EveryPartOfTheStateCounts) {

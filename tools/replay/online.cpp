@@ -44,6 +44,13 @@ void OnlinePeer::lobbyLine(const std::string& line) {
   const size_t space = line.find(' ');
   const std::string word = line.substr(0, space), rest = space == std::string::npos ? "" : line.substr(space + 1);
   if (word == "ERROR") throw OnlineError(lobbyError(rest, options_.join));
+  // The peer leaves as soon as it has ended: once every frame is confirmed here too and
+  // this side's Bye went out, its leaving is the end of the handshake (the lobby's word
+  // may overtake the peer's Bye).
+  if (word == "PEER-LEFT" && finished()) {
+    finish();
+    return;
+  }
   if (word == "PEER-LEFT") throw OnlineError(phase_ == Phase::Playing ? "OPPONENT LEFT" : "the other player left");
   if (phase_ != Phase::Lobby) return;
   if (word == "ROOM" && options_.host && validRoomCode(rest)) {
@@ -160,9 +167,13 @@ bool OnlinePeer::tick(double nowMs) {
       }
       case LinkEvent::Kind::Closed:
         if (session_ && session_->state() == SessionState::Ended) break;
+        if (finished()) {
+          finish();
+          break;
+        }
         throw OnlineError(e.text.empty() ? "the lobby closed the connection" : "connection lost: " + e.text);
     }
-    if (phase_ == Phase::Done) break;
+    if (phase_ == Phase::Done) return false;
   }
   if (phase_ != Phase::Playing) return true;
   if (nowMs - lastHeard_ > silenceMs) throw OnlineError("CONNECTION LOST");
@@ -188,15 +199,24 @@ bool OnlinePeer::tick(double nowMs) {
     throw OnlineError(line);
   }
   if (session_->state() == SessionState::Ended) {
-    if (!options_.record.empty()) {
-      std::ofstream file(options_.record);
-      if (!(file << script()) || !file.flush()) throw OnlineError("cannot write " + options_.record);
-    }
-    link_.close();
-    phase_ = Phase::Done;
+    finish();
     return false;
   }
   return true;
+}
+
+bool OnlinePeer::finished() const {
+  return session_ && session_->state() != SessionState::OutOfSync && session_->confirmedFrame() >= options_.frames;
+}
+
+void OnlinePeer::finish() {
+  printConfirmed();
+  if (!options_.record.empty()) {
+    std::ofstream file(options_.record);
+    if (!(file << script()) || !file.flush()) throw OnlineError("cannot write " + options_.record);
+  }
+  link_.close();
+  phase_ = Phase::Done;
 }
 
 std::string OnlinePeer::statsLine() const {
@@ -206,11 +226,11 @@ std::string OnlinePeer::statsLine() const {
   char line[400];
   std::snprintf(line, sizeof line,
                 "online: fighter %d, %d frames stepped in %.2f s (%.3f a second), %d redone in %d rollbacks "
-                "(%.3f a frame, longest %d), %d holds, %d ticks waiting (longest %d in a row, %d with the peer heard), round trip %.1f ms, "
+                "(%.3f a frame, longest %d), %d holds, %d owed frames caught up, %d ticks waiting (longest %d in a row, %d with the peer heard), round trip %.1f ms, "
                 "%d checksums matched, %d messages dropped",
                 fighter_ + 1, s.framesStepped, seconds, seconds > 0 ? s.framesStepped / seconds : 0.0, s.framesRedone,
                 s.rollbacks, s.framesStepped > 0 ? double(s.framesRedone) / s.framesStepped : 0.0, s.longestRollback,
-                s.holds, s.waits, s.longestWait, s.longestWaitHeard, session_->rttMs(), s.checksumsMatched, s.dropped);
+                s.holds, s.caughtUp, s.waits, s.longestWait, s.longestWaitHeard, session_->rttMs(), s.checksumsMatched, s.dropped);
   return line;
 }
 

@@ -51,6 +51,8 @@ class OnlinePeer {
   void peerMessage(const PeerMessage& m, double nowMs);
   void begin(const Start& start);
   void printConfirmed();
+  bool finished() const;
+  void finish();
   void send(const PeerMessage& m);
 
   const ReplayOptions& options_;
