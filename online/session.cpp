@@ -68,6 +68,7 @@ void Session::receive(const PeerMessage& message, double nowMs) {
     }
     localAcked_ = std::max(localAcked_, int(in->ack));
     remoteFrame_ = std::max(remoteFrame_, int(in->frame));
+    clocks_[clockCount_++ % clocks_.size()] = {nowMs, int(in->frame)};
     // Only flags that follow on from those held are taken: a gap is filled by a later
     // message, which carries everything not yet acknowledged.
     for (size_t i = 0; i < in->flags.size(); ++i) {
@@ -98,6 +99,9 @@ void Session::receive(const PeerMessage& message, double nowMs) {
         const double sample = std::max(0.0, nowMs - it->second);
         rtt_ = haveRtt_ ? rtt_ * 0.875 + sample * 0.125 : sample;
         haveRtt_ = true;
+        // The least of the last few, for the frame advantage: a sample held up by a stall
+        // says nothing about how far away the peer's clock is.
+        rttSamples_[rttSampleCount_++ % rttSamples_.size()] = sample;
         pings_.erase(pings_.begin(), it + 1);
         return;
       }
@@ -221,22 +225,31 @@ bool Session::beginTick(const InputFlags& local, double nowMs) {
   } else if (step) {
     waitRun_ = 0;
     waitQuiet_ = 0;
-    // How far ahead of the peer this side runs: the peer's clock as it last said, carried
-    // forward by half a round trip. Not judged before the first round trip is known.
-    if (haveRtt_) {
-      const double peerNow = remoteFrame_ + (rtt_ / 2) / frameMs;
-      advantageSum_ += frame_ + behind_ - peerNow;
+    // How far ahead of the peer this side runs. Each message says where the peer's clock
+    // stood half a round trip before it came, and the clock has run on at 60 a second
+    // since; a message held up by a stall says less than it should, so the best of the last
+    // second's is taken, and nothing is judged while the peer has been quiet too long. A
+    // hold needs ten guesses in a row that all find this side a frame or more ahead.
+    if (haveRtt_ && nowMs - lastHeard_ <= stallQuietMs) {
+      double least = rttSamples_[0];
+      for (size_t i = 1; i < std::min(rttSampleCount_, rttSamples_.size()); ++i) least = std::min(least, rttSamples_[i]);
+      double peerNow = -1e9;
+      for (size_t i = 0; i < std::min(clockCount_, clocks_.size()); ++i)
+        if (nowMs - clocks_[i].heardMs <= 1000)
+          peerNow = std::max(peerNow, clocks_[i].clock + (least / 2 + nowMs - clocks_[i].heardMs) / frameMs);
+      const double ahead = frame_ + behind_ - peerNow;
+      leastAhead_ = advantageSamples_ == 0 ? ahead : std::min(leastAhead_, ahead);
       ++advantageSamples_;
+    } else {
+      advantageSamples_ = 0;
     }
     ++sinceHold_;
-    if (sinceHold_ >= holdSpacing && advantageSamples_ > 0 && advantageSum_ / advantageSamples_ >= 1.0) {
+    if (sinceHold_ >= holdSpacing && advantageSamples_ >= holdSpacing && leastAhead_ >= 1.0) {
       ++stats_.holds;
       sinceHold_ = 0;
-      advantageSum_ = 0;
       advantageSamples_ = 0;
       step = false;
     } else if (advantageSamples_ >= holdSpacing) {
-      advantageSum_ = 0;
       advantageSamples_ = 0;
     }
   }

@@ -157,9 +157,18 @@ class Session {
   // Round trips and the frame advantage.
   double rtt_ = 0, lastHeard_ = 0, lastPingMs_ = -1e18;
   bool haveRtt_ = false;
+  std::array<double, 16> rttSamples_{};
+  size_t rttSampleCount_ = 0;
+  // The peer's clock as its last messages gave it, and when each was heard.
+  struct HeardClock {
+    double heardMs = -1e18;
+    int clock = 0;
+  };
+  std::array<HeardClock, 64> clocks_{};
+  size_t clockCount_ = 0;
   uint32_t pingId_ = 0;
   std::vector<std::pair<uint32_t, double>> pings_;
-  double advantageSum_ = 0;
+  double leastAhead_ = 0;
   int advantageSamples_ = 0, sinceHold_ = 0, waitRun_ = 0, behind_ = 0;
   double waitQuiet_ = 0;
   SessionStats stats_;

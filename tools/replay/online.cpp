@@ -178,10 +178,10 @@ bool OnlinePeer::tick(double nowMs) {
   if (phase_ != Phase::Playing) return true;
   if (nowMs - lastHeard_ > silenceMs) throw OnlineError("CONNECTION LOST");
   if (playStart_ < 0) playStart_ = nowMs;
-  lastTick_ = nowMs;
 
   if (session_->beginTick(localFlags_, nowMs)) {
     session_->endTick();
+    lastStep_ = nowMs;
     // A CPU decides on the newest frame, predicted as it is: its flags act after the delay.
     if (cpu_) localFlags_ = cpu_->decide(session_->match());
   }
@@ -222,7 +222,9 @@ void OnlinePeer::finish() {
 std::string OnlinePeer::statsLine() const {
   if (!session_) return "online: no match played";
   const SessionStats& s = session_->stats();
-  const double seconds = (lastTick_ - playStart_) / 1000;
+  // From the tick of the first frame to the end of the tick of the last one stepped: the
+  // closing handshake's wait is no part of the pace.
+  const double seconds = (lastStep_ - playStart_) / 1000 + 1.0 / 60;
   char line[400];
   std::snprintf(line, sizeof line,
                 "online: fighter %d, %d frames stepped in %.2f s (%.3f a second), %d redone in %d rollbacks "

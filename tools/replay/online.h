@@ -70,6 +70,6 @@ class OnlinePeer {
   std::unique_ptr<Session> session_;
   std::unique_ptr<Player> cpu_;
   InputFlags localFlags_;
-  double lastHeard_ = -1, playStart_ = -1, lastTick_ = 0;
+  double lastHeard_ = -1, playStart_ = -1, lastStep_ = 0;
   uint64_t rules_ = 0;
 };
