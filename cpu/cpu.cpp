@@ -812,6 +812,17 @@ const Match& CpuPlayer::perceive(const Match& now) {
   const int back = std::min(seesLate_, frame_ - 1);
   view_ = past_[size_t(frame_ - back) % n];
   seenFoeCooldown_ = fighterOf(view_, 1 - fighter_).pistolCooldown;
+  {
+    // Where the foe stood from its own fighter, both as they were then: what a foe that keeps
+    // beside it shows, whatever the guess makes of where it is now.
+    const Fighter &me = fighterOf(view_, fighter_), &foe = fighterOf(view_, 1 - fighter_);
+    const int dx = foe.rect.x - me.rect.x;
+    const bool beside = alive(foe) && std::abs(dx) >= 4 && std::abs(dx) < 24 && std::abs(foe.rect.y - me.rect.y) < fighterSize;
+    // Most of the last second or so, more or less: a slow average.
+    beside_ += ((beside ? 1.0 : 0.0) - beside_) / 30;
+    besideNow_ = beside;
+    if (beside) besideSide_ = sign(dx);
+  }
   // Carried forward to now by its own guess: its own keys as it held them, the foe walking
   // on as it was last seen to and never firing, since no shot it has not seen can be known.
   int foeWay = 0;
@@ -857,6 +868,21 @@ InputFlags CpuPlayer::think(const Match& now, const Match& match) {
       me.momentumY == groundMomentum && goSomewhereElse(match)) {
     freshUntil_ = frame_ + freshFor;
     busy = true;
+  }
+  if (strength_ == CpuStrength::Hard && pressOn(match)) {
+    InputFlags flags = pressKeys(me);
+    if (flags.left != flags.right) {
+      const int dir = flags.right ? 1 : -1;
+      if (dir != lastDir_) turnedAt_ = frame_;
+      lastDir_ = dir;
+      lastDirFrame_ = frame_;
+    }
+    plan_ = Plan{};
+    planFrame_ = 0;
+    follow_ = {};
+    untilReplan_ = 0;
+    if (match.frames <= holdsFireHard) flags.shooting = false;
+    return flags;
   }
   const bool fresh = frame_ < freshUntil_;
   if (fresh) {
@@ -964,6 +990,49 @@ bool CpuPlayer::goSomewhereElse(const Match& match) {
   plan_.legs[1] = {0, false, 1 << 20};
   planFrame_ = 0;
   return true;
+}
+
+bool CpuPlayer::pressOn(const Match& match) {
+  constexpr double sticks = 0.6;
+  constexpr int letGo = 20;
+  constexpr int forgetAfter = 5 * framesPerSecond;
+  const Fighter& me = fighterOf(match, fighter_);
+  const Fighter& foe = fighterOf(match, 1 - fighter_);
+  if (pressFrame_ < 0) {
+    if (beside_ < sticks || frame_ < pressAgain_ || me.momentumY != groundMomentum ||
+        frame_ - foeFired_ >= forgetAfter || threatOf(match).bombs)
+      return false;
+    pressFrame_ = 0;
+    awayFor_ = 0;
+    pressSide_ = besideSide_;
+    return true;
+  }
+  awayFor_ = besideNow_ ? 0 : awayFor_ + 1;
+  // Held up by a wall or its floor's end, it lets the plans find another way for a while.
+  const bool held = stillFor_ > 6;
+  if (awayFor_ > letGo || held || me.momentumY != groundMomentum || threatOf(match).bombs || !alive(foe)) {
+    if (held) pressAgain_ = frame_ + 2 * framesPerSecond;
+    pressFrame_ = -1;
+    return false;
+  }
+  // A foe that went over to the other side is pressed that way, from the next step.
+  if (pressFrame_ % 5 == 0 && besideNow_) pressSide_ = besideSide_;
+  return true;
+}
+
+InputFlags CpuPlayer::pressKeys(const Fighter& me) {
+  const int t = pressFrame_++ % 5;
+  bool walk = t < 3;
+  if (walk) {
+    // Never off its floor: a step that leaves it nothing to stand on is not taken.
+    Ghost g{me.rect, me.momentumY, me.facingRight, false, me.speed};
+    g.step(held(pressSide_, false), nav_->index, nav_->gravity);
+    for (int k = 0; k < 3 && !g.fellOut; ++k) g.step({}, nav_->index, nav_->gravity);
+    walk = !g.fellOut && g.rect.y == me.rect.y;
+  }
+  InputFlags flags = held(walk ? pressSide_ : 0, false);
+  flags.shooting = t == 4;
+  return flags;
 }
 
 bool CpuPlayer::shiftAtPointBlank(const Match& match) {

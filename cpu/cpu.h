@@ -128,6 +128,12 @@ class CpuPlayer {
   // floor, into the spot where it hits and the foe cannot wherever there is one. True when it
   // set such a walk out as its plan.
   bool shiftAtPointBlank(const Match& seen);
+  // Point blank with a foe that stays there whatever this fighter does, and shoots: it presses
+  // on through the foe's side, three steps and a pause of two, and fires in the pause's second
+  // frame, never off its floor. A foe that keeps its place beside it steps back ahead of it
+  // facing away, and turns round into the shot. True while it presses on.
+  bool pressOn(const Match& seen);
+  InputFlags pressKeys(const Fighter& me);
   // Stood still too long with the foe up: a new goal (the power-up, a flank, a spot above the
   // foe for a bomb) to ride the arena's moves to, or a hop where it has none. True when it set
   // one out as its plan.
@@ -165,6 +171,14 @@ class CpuPlayer {
   int untilReplan_ = 0;
   int frame_ = 0;
   int shiftEnds_ = -1000;  // the frame its last point-blank walk ends in
+  // Pressing on at point blank:
+  // how much of late the foe has been seen beside it (level, a few pixels off), whether it
+  // is now and on which side, frames it has not been while pressing, the frame of the press
+  // (-1 while not pressing) and the way it presses.
+  double beside_ = 0;
+  bool besideNow_ = false;
+  int besideSide_ = 0, awayFor_ = 0, pressFrame_ = -1, pressSide_ = 0;
+  int pressAgain_ = 0;  // held up, it presses on again from this frame
   // A new goal after standing still too long: until when it follows it, and the frames from
   // every spot to it.
   int freshUntil_ = -1000;
