@@ -291,6 +291,7 @@ bool CpuPlayer::study(const Match& match) {
       nav_ = knownNavGraph(stage.solids, stage.gravity);
       builder_.reset();
       spots_.clear();
+      search_ = {};
       int spots = 0;
       if (nav_) {
         spots = int(nav_->nodes.size());
@@ -401,6 +402,22 @@ void CpuPlayer::makeFields(const Match& match) {
     goals.push_back({int(i), powerupGoal_[i]});
   }
   goalField_ = navField(nav, goals);
+}
+
+void CpuPlayer::searchSpots(const Match& match, int node) {
+  constexpr int spotsPerFrame = 12;
+  if (search_.target != node) {
+    const PixelRect bomb = boxOf(match.stage->pictures.bomb);
+    search_ = startAttackSearch(*nav_, node, {bulletHeight(match), bomb.w, bomb.h});
+  } else {
+    advanceAttackSearch(*nav_, search_, spotsPerFrame);
+  }
+  if (search_.done) {
+    spots_[node] = std::move(search_.spots);
+    search_ = {};
+  } else {
+    untilReplan_ = 1;  // on with it in the next frame, and the choice of plan after that
+  }
 }
 
 const std::vector<AttackSpot>& CpuPlayer::spotsAt(const Match& match, int node) const {
@@ -896,7 +913,7 @@ InputFlags CpuPlayer::think(const Match& now, const Match& match) {
   } else if (--untilReplan_ <= 0) {
     const Landing foeAt = landingOf(*nav_, foe);
     if (foeAt.node >= 0 && !spots_.count(foeAt.node) && untilReplan_ == 0) {
-      spotsAt(match, foeAt.node);
+      searchSpots(match, foeAt.node);
     } else {
       replan(match);
     }
@@ -993,7 +1010,7 @@ bool CpuPlayer::goSomewhereElse(const Match& match) {
 }
 
 bool CpuPlayer::pressOn(const Match& match) {
-  constexpr double sticks = 0.6;
+  constexpr double sticks = 0.3;
   constexpr int letGo = 20;
   constexpr int forgetAfter = 5 * framesPerSecond;
   const Fighter& me = fighterOf(match, fighter_);
@@ -1015,8 +1032,12 @@ bool CpuPlayer::pressOn(const Match& match) {
     pressFrame_ = -1;
     return false;
   }
-  // A foe that went over to the other side is pressed that way, from the next step.
-  if (pressFrame_ % 5 == 0 && besideNow_) pressSide_ = besideSide_;
+  // A foe it went through, over to its other side, does not give way: that is no foe to press.
+  if (besideNow_ && besideSide_ != pressSide_) {
+    pressAgain_ = frame_ + 3 * framesPerSecond;
+    pressFrame_ = -1;
+    return false;
+  }
   return true;
 }
 

@@ -104,6 +104,8 @@ class CpuPlayer {
   double judge(const Match& match, const Plan& plan, int horizon) const;
   double powerupWorth(const Match& match) const;
   const std::vector<AttackSpot>& spotsAt(const Match& match, int node) const;
+  // The same for the spot the foe stands on, a few spots a frame, kept once done.
+  void searchSpots(const Match& match, int node);
   void makeFields(const Match& match);
   int standingCost(const Fighter& f, const Plan& plan, int frame, const std::vector<int>& field,
                    bool* touchesPowerup = nullptr) const;
@@ -157,6 +159,7 @@ class CpuPlayer {
   double worth_ = 0;
   // Where the foe can be hurt from, by the spot it stands on, worked out as it gets there.
   mutable std::map<int, std::vector<AttackSpot>> spots_;
+  AttackSearch search_;  // the foe's spot being worked out
   mutable std::vector<AttackSpot> jumpBombs_;  // those of the foe's spot that need a jump
   std::vector<int> bombSpots_;                 // and those a bomb thrown standing reaches it from
   bool bombsOnly_ = false;                     // nothing but a bomb reaches the foe there

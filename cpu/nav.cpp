@@ -215,8 +215,11 @@ std::vector<PixelRect> jumpPath(const NavGraph& g, const NavNode& n, const NavMo
 
 }  // namespace
 
-std::vector<AttackSpot> attackSpots(const NavGraph& g, int target, const AttackSizes& sizes) {
-  std::vector<AttackSpot> spots;
+AttackSearch startAttackSearch(const NavGraph& g, int target, const AttackSizes& sizes) {
+  AttackSearch search;
+  search.target = target;
+  search.sizes = sizes;
+  std::vector<AttackSpot>& spots = search.spots;
   const NavNode& t = g.nodes[size_t(target)];
   const PixelRect to{t.x, t.y, fighterSize, fighterSize};
   for (size_t i = 0; i < g.nodes.size(); ++i) {
@@ -240,12 +243,20 @@ std::vector<AttackSpot> attackSpots(const NavGraph& g, int target, const AttackS
         break;
       }
   }
-  if (!spots.empty()) return spots;
+  search.done = !spots.empty();
+  return search;
+}
+
+bool advanceAttackSearch(const NavGraph& g, AttackSearch& search, int count) {
   // A pocket: jumps from the spots within a bomb's flight, throwing toward the foe at any
   // moment of the jump.
-  for (size_t i = 0; i < g.nodes.size(); ++i) {
+  const NavNode& t = g.nodes[size_t(search.target)];
+  const PixelRect to{t.x, t.y, fighterSize, fighterSize};
+  for (; !search.done && count > 0 && search.next < g.nodes.size(); ++search.next) {
+    const size_t i = search.next;
     const NavNode& n = g.nodes[i];
     if (std::abs(n.x - t.x) > 10 * tileSize || n.x == t.x) continue;
+    --count;
     const int toward = t.x > n.x ? 1 : -1;
     // Jumps that face the foe by the time they throw: toward it all the way, a step toward
     // it and then straight up, or away from it and turning back.
@@ -256,17 +267,26 @@ std::vector<AttackSpot> attackSpots(const NavGraph& g, int target, const AttackS
       m.frames = int(path.size());
       int release = -1;
       for (size_t k = 0; k < path.size() && release < 0; ++k)
-        if (facing[k] == (toward > 0) && mayReach(g, path[k], to, toward > 0) && bombCatches(g, path[k], to, toward > 0, sizes, [&](int after) -> const PixelRect& {
+        if (facing[k] == (toward > 0) && mayReach(g, path[k], to, toward > 0) &&
+            bombCatches(g, path[k], to, toward > 0, search.sizes, [&](int after) -> const PixelRect& {
               return path[std::min(path.size() - 1, k + size_t(after) + 1)];
             }))
           release = int(k);
       if (release >= 0) {
-        spots.push_back({int(i), AttackKind::JumpBomb, toward > 0, m, release});
+        search.spots.push_back({int(i), AttackKind::JumpBomb, toward > 0, m, release});
         break;
       }
     }
   }
-  return spots;
+  if (search.next >= g.nodes.size()) search.done = true;
+  return search.done;
+}
+
+std::vector<AttackSpot> attackSpots(const NavGraph& g, int target, const AttackSizes& sizes) {
+  AttackSearch search = startAttackSearch(g, target, sizes);
+  while (!advanceAttackSearch(g, search, 1 << 20)) {
+  }
+  return std::move(search.spots);
 }
 
 std::shared_ptr<const NavGraph> knownNavGraph(const SolidList& solids, double gravity) {

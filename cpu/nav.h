@@ -104,6 +104,20 @@ struct AttackSizes {
 };
 std::vector<AttackSpot> attackSpots(const NavGraph& graph, int target, const AttackSizes& sizes);
 
+// The same worked out a few spots at a time, for a player that cannot spend a frame on all of
+// them: the jumps out of a pocket are most of the work. Start it, then advance it once a frame
+// until it says it is done; `spots` then holds what attackSpots gives.
+struct AttackSearch {
+  int target = -1;
+  AttackSizes sizes{};
+  std::vector<AttackSpot> spots;
+  size_t next = 0;  // the next spot to try a pocket's jumps from
+  bool done = false;
+};
+AttackSearch startAttackSearch(const NavGraph& graph, int target, const AttackSizes& sizes);
+// Tries the pocket's jumps from `spots` more spots; true once done.
+bool advanceAttackSearch(const NavGraph& graph, AttackSearch& search, int spots);
+
 // Frames from each spot to the nearest goal, each goal starting at its own cost.
 struct NavGoal {
   int node;
