@@ -444,3 +444,34 @@ TEST(Cpu, NeverBombsItselfDownBesideTheFoe) {
     }
   }
 }
+
+// A foe that keeps its place beside this fighter whatever it does, 5 or 6 px to its left facing
+// right or 7 or 8 px to its right facing left, and fires every chance, follows any walk out of
+// the spot in the next frame. Hard presses on through its side instead, on a long floor, and
+// has dealt more than it took by the time one of them is down, or eleven seconds are up.
+TEST(Cpu, PressesOnThroughAFoeThatKeepsBesideIt) {
+  const Assets assets = syntheticAssets();
+  const SolidList solids = floorAt(15);
+  const auto stage = makeStage(solids, normalGravity, {assets.characters[0], assets.characters[1]}, matchPictures(assets));
+  for (const int side : {-1, 1}) {
+    SeededRandom draws(4);
+    Match m = newMatch(stage, {240, 224}, {240, 224}, draws);
+    m.player1.rect.x = 240 + (side < 0 ? -6 : 7);
+    m.player1.facingRight = side < 0;
+    m.player2.facingRight = side > 0;
+    CpuPlayer cpu(1, CpuStrength::Hard, 9);
+    InputFlags mine, theirs;
+    for (int f = 0; f < 660 && m.player1.health > 0 && m.player2.health > 0; ++f) {
+      step(m, theirs, mine, draws);
+      mine = cpu.decide(m);
+      // The foe's keys for the next frame, from the match as it now is.
+      const Fighter &foe = m.player1, &me = m.player2;
+      const int nearX = side < 0 ? me.rect.x - 6 : me.rect.x + 7;
+      const bool facesIt = side < 0 ? foe.facingRight : !foe.facingRight;
+      const int dir = foe.rect.x < nearX ? 1 : foe.rect.x > nearX + 1 ? -1 : facesIt ? 0 : side;
+      theirs = {dir > 0, dir < 0, false, facesIt, false};
+    }
+    const int dealt = maxHealth - m.player1.health, taken = maxHealth - m.player2.health;
+    EXPECT_GT(dealt, taken) << "held from the " << (side < 0 ? "left" : "right");
+  }
+}
