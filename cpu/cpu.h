@@ -46,9 +46,11 @@
 struct Match;
 struct Fighter;
 
-// Easy hesitates more, aims roughly and late and so misses now and then, chooses less often
-// among fewer plans, does not dodge, throws bombs on a whim and leaves the power-up alone;
-// hard plans bombs, dodges and goes for the power-up when it is worth the trip.
+// Easy hesitates more, aims roughly and late, lets a chance go by now and then and so misses
+// and holds its fire, chooses less often among fewer plans, does not dodge, throws bombs on a
+// whim and leaves the power-up alone; hard plans bombs, dodges, goes for the power-up when it
+// is worth the trip and presses on through a foe that keeps beside it. Neither throws a bomb
+// that may bring itself down with the foe.
 enum class CpuStrength { Easy, Hard };
 
 // "easy" or "hard"; nothing for any other word.
