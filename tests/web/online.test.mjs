@@ -325,13 +325,16 @@ test('a hosted room shows its link with a Copy button until it is paired; in a f
   await context.close();
 });
 
+// The page as the browser shows it when its tab is in the background, or shown again.
+const hidden = (page, hidden) => page.evaluate((hidden) => {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+  document.dispatchEvent(new Event('visibilitychange'));
+}, hidden);
+
 test('a hidden page steps from a timer while a link is open, and only then', async () => {
   const page = await open();
-  const hide = (hidden) => page.evaluate((hidden) => {
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
+  const hide = (h) => hidden(page, h);
   const steps = () => page.evaluate(() => window.pebbleclash.probe(6));
   await hide(true);
   assert.equal(await page.evaluate(() => window.pebbleclash.ticking()), false, 'no link, no timer');
@@ -427,6 +430,14 @@ test('two pages play each other through scripts/web\'s lobby: hosted from the me
     assert.equal(await probe(p, 21), 0, 'in step');
     assert.ok(await probe(p, 22) >= 9, 'checksums every 30 confirmed frames agreed');
   }
+  // Hidden, the guest's page gets no animation frames: its timer keeps the match going, and
+  // the host, stepped as fast as the test goes, keeps pace with it.
+  await hidden(guest, true);
+  const hiddenAt = await probe(guest, 14);
+  await stepUntil([host], async () => await probe(guest, 14) >= hiddenAt + 120 && await probe(host, 15) >= hiddenAt + 100,
+    'the hidden page plays on');
+  assert.equal(await onlineText(host, 1), '', 'no silence noticed');
+  await hidden(guest, false);
   const last = Math.min(await probe(host, 15), await probe(guest, 15)) - 1;
   const [a, b] = [eventsUpTo(await onlineText(host, 3), last), eventsUpTo(await onlineText(guest, 3), last)];
   assert.ok(a.length >= 4, a.join('\n'));
