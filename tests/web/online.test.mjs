@@ -359,6 +359,16 @@ test('a hidden page steps from a timer while a link is open, and only then', asy
   await page.close();
 });
 
+test('scripts/web refuses a lobby address that is not a plain ws:// or wss:// one, and what it does not know', async () => {
+  for (const args of [['--lobby', 'http://far.example.net'], ['--lobby', 'ws://far"+alert(1)+"'], ['--lobby', 'wss://a b'],
+    ['--lobby-port', 'x'], ['--lobby'], ['--everything']]) {
+    const run = started(path.join(source, 'scripts', 'web'), ['--no-build', ...args]);
+    const [status] = await once(run, 'exit');
+    assert.equal(status, 2, args.join(' '));
+    assert.match(run.errors, /^(usage|web: --lobby needs)/, args.join(' '));
+  }
+});
+
 test('scripts/web ends its lobby and its server when it is stopped', async () => {
   const own = started(path.join(source, 'scripts', 'web'), ['--no-build', '--lobby-port', '0', '0'],
     { PEBBLECLASH_LOBBY_PROGRAM: lobbyProgram });
