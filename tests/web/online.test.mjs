@@ -480,7 +480,7 @@ test('a page plays the desktop replay tool: hosted by the tool, joined by the pa
   const frameCount = 600;
   const record = path.join(work, 'host.replay');
   const tool = started(process.env.PEBBLECLASH_REPLAY, ['--assets', path.join(source, 'assets'), '--online', lobby, '--host',
-    '--map', '2', '--cpu', '1:hard', '--frames', String(frameCount), '--record', record]);
+    '--map', '0', '--cpu', '1:hard', '--frames', String(frameCount), '--record', record]);
   let code;
   try {
     [, code] = await tool.line(/^room ([A-Z2-9]{6})$/m);
@@ -501,11 +501,12 @@ test('a page plays the desktop replay tool: hosted by the tool, joined by the pa
   await page.waitForFunction(() => window.pebbleclash.probe(0) === 4, { polling: 20 });
   assert.equal(await probe(page, 24), 1, 'the page plays fighter 2');
   await page.waitForFunction(() => window.pebbleclash.probe(14) >= 80, { polling: 20 });
+  // Fighter 2 starts on Jungle's left: right is open ground.
   const x = await probe(page, 5);
-  await page.keyboard.down('ArrowLeft');
+  await page.keyboard.down('ArrowRight');
   await page.waitForFunction(() => window.pebbleclash.probe(14) >= 140, { polling: 20 });
-  await page.keyboard.up('ArrowLeft');
-  assert.ok(await probe(page, 5) < x, 'the page\'s fighter went left');
+  await page.keyboard.up('ArrowRight');
+  assert.ok(await probe(page, 5) > x, `the page's fighter went right: from ${x} to ${await probe(page, 5)}`);
 
   const [status] = await once(tool, 'exit');
   assert.equal(status, 0, 'the tool ends once both confirmed its frames');
@@ -514,7 +515,7 @@ test('a page plays the desktop replay tool: hosted by the tool, joined by the pa
   assert.ok(await probe(page, 15) >= frameCount, 'the page confirmed them too');
   assert.equal(await probe(page, 21) === 1, false, 'never out of sync');
   const recorded = eventsUpTo(readFileSync(record, 'utf8'), frameCount - 1);
-  assert.ok(recorded.some((l) => / down s$/.test(l)), 'the page\'s left arrow is fighter 2\'s left in the recording');
+  assert.ok(recorded.some((l) => / down f$/.test(l)), 'the page\'s right arrow is fighter 2\'s right in the recording');
   assert.deepEqual(eventsUpTo(await onlineText(page, 3), frameCount - 1), recorded, 'the page confirmed the tool\'s flags and the tool the page\'s');
   assert.deepEqual(errors, []);
   await page.close();
