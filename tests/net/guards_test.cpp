@@ -18,8 +18,9 @@ TEST(LobbyGuards, RoomCodesAreWellFormedUniqueAndUseTheWholeAlphabet) {
     codes.insert(code);
     for (char c : code) ++seen[c];
   }
-  // 31^6 codes: 5,000 draws repeat one with a chance of about 1 in 70,000.
-  EXPECT_EQ(codes.size(), 5000u);
+  // 31^6 codes: 5,000 fair draws repeat one about once in 70 runs, three about once in
+  // two million; a source with a fraction of the entropy repeats far more.
+  EXPECT_GE(codes.size(), 4998u);
   EXPECT_EQ(seen.size(), roomCodeAlphabet.size());
   // 30,000 letters, about 968 each: a letter drawn twice as often as another is a bias.
   for (const auto& [c, n] : seen) EXPECT_GT(n, 700) << c;

@@ -130,7 +130,9 @@ struct Client : std::enable_shared_from_this<Client> {
   Client(Lobby& lobby, tcp::socket socket) : lobby(lobby), ws(std::move(socket)), helloTimer(ws.get_executor()) {}
 
   Lobby& lobby;
-  websocket::stream<beast::tcp_stream> ws;
+  // A bare socket rather than Beast's timed stream, which arms and cancels a timer for every
+  // read and write: the relay's whole cost is a read and a write a message.
+  websocket::stream<tcp::socket> ws;
   beast::flat_buffer buffer;
   std::optional<http::request_parser<http::empty_body>> request;
   asio::steady_timer helloTimer;
@@ -152,6 +154,11 @@ struct Client : std::enable_shared_from_this<Client> {
   // Sends "ERROR reason", then closes.
   void refuse(const std::string& reason);
   void drop();
+  // Closes the socket under whatever is pending on it.
+  void cut() {
+    beast::error_code ignored;
+    ws.next_layer().close(ignored);
+  }
   void awaitHello(std::chrono::milliseconds time);
 };
 
@@ -197,12 +204,17 @@ struct Lobby {
 };
 
 void Client::start() {
-  beast::get_lowest_layer(ws).expires_after(handshakeTime);
+  // The request must come whole within the handshake's time.
+  helloTimer.expires_after(handshakeTime);
+  std::weak_ptr<Client> weak = shared_from_this();
+  helloTimer.async_wait([weak](beast::error_code ec) {
+    if (auto self = weak.lock(); self && !ec) self->cut();
+  });
   request.emplace();
   request->header_limit(maxHeaderBytes);
   request->body_limit(0);
   auto self = shared_from_this();
-  http::async_read(beast::get_lowest_layer(ws), buffer, *request,
+  http::async_read(ws.next_layer(), buffer, *request,
                    [self](beast::error_code ec, size_t) { self->onRequest(ec); });
 }
 
@@ -217,13 +229,13 @@ void Client::onRequest(beast::error_code ec) {
       answer->body() = "This is a Pebbleclash lobby: the game connects here.\n";
       answer->prepare_payload();
       auto self = shared_from_this();
-      http::async_write(beast::get_lowest_layer(ws), *answer, [self, answer](beast::error_code, size_t) {
+      http::async_write(ws.next_layer(), *answer, [self, answer](beast::error_code, size_t) {
         beast::error_code ignored;
-        beast::get_lowest_layer(self->ws).socket().shutdown(tcp::socket::shutdown_both, ignored);
-        beast::get_lowest_layer(self->ws).close();
+        self->ws.next_layer().shutdown(tcp::socket::shutdown_both, ignored);
+        self->cut();
       });
     } else {
-      beast::get_lowest_layer(ws).close();
+      cut();
     }
     return;
   }
@@ -239,7 +251,7 @@ void Client::onRequest(beast::error_code ec) {
     const auto claimed = asio::ip::make_address(std::string(last), bad);
     if (!bad) address = claimed.to_string();
   }
-  beast::get_lowest_layer(ws).expires_never();
+  helloTimer.cancel();
   websocket::stream_base::timeout timeout;
   timeout.handshake_timeout = handshakeTime;
   timeout.idle_timeout = silenceTime;
@@ -366,7 +378,7 @@ void Client::refuse(const std::string& reason) {
   // not waited for.
   helloTimer.expires_after(closeTime);
   helloTimer.async_wait([self](beast::error_code ec) {
-    if (!ec) beast::get_lowest_layer(self->ws).close();
+    if (!ec) self->cut();
   });
   if (!writing) write();
 }
@@ -377,7 +389,7 @@ void Client::drop() {
   stage = Stage::Closing;
   closeWhenSent = false;
   helloTimer.cancel();
-  beast::get_lowest_layer(ws).close();
+  cut();
 }
 
 void Lobby::accept() {

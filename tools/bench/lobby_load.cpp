@@ -1,0 +1,325 @@
+// pebbleclash-bench-lobby: how far one lobby goes. Starts pebbleclash-lobby on one core of
+// its own, fills it with rooms of two players that each send a game message 60 times a
+// second, and prints the relay delay's percentiles, the lobby's memory a room and its share
+// of its core. A measurement, not a test: run by hand, it ends by itself.
+//   pebbleclash-bench-lobby [--lobby PROGRAM] [--rooms N] [--rate HZ] [--seconds S]
+//                           [--threads T] [--bytes B]
+#include <sched.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "online/lobby_protocol.h"
+
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Settings {
+  std::string lobby = PEBBLECLASH_LOBBY;
+  int rooms = 1000;
+  int rate = 60;
+  int seconds = 20;
+  int threads = 0;  // 0: the cores but the lobby's, at most 6
+  int bytes = 24;   // an Inputs message with a few frames of flags is about this size
+  bool spin = true;
+};
+
+// Relay delays in microseconds, one bucket each up to a second.
+struct Histogram {
+  std::vector<uint64_t> counts = std::vector<uint64_t>(1'000'001, 0);
+  uint64_t total = 0;
+  void add(int64_t us) {
+    counts[size_t(std::clamp<int64_t>(us, 0, 1'000'000))]++;
+    total++;
+  }
+  void merge(const Histogram& o) {
+    for (size_t i = 0; i < counts.size(); ++i) counts[i] += o.counts[i];
+    total += o.total;
+  }
+  double percentile(double p) const {
+    const uint64_t want = std::min<uint64_t>(total ? total - 1 : 0, uint64_t(double(total) * p / 100.0));
+    uint64_t seen = 0;
+    for (size_t i = 0; i < counts.size(); ++i)
+      if ((seen += counts[i]) > want) return double(i) / 1000.0;
+    return 1000.0;
+  }
+};
+
+struct Worker;
+
+struct Player : std::enable_shared_from_this<Player> {
+  Player(Worker& worker, asio::io_context& io) : worker(worker), ws(io), timer(io) {}
+  Worker& worker;
+  websocket::stream<beast::tcp_stream> ws;
+  asio::steady_timer timer;
+  beast::flat_buffer buffer;
+  std::string message;
+  bool writing = false;
+  std::function<void(const std::string&)> onLine;
+
+  void connect(const tcp::endpoint& to, std::function<void()> done) {
+    auto self = shared_from_this();
+    beast::get_lowest_layer(ws).async_connect(to, [self, done](beast::error_code ec) {
+      if (ec) return std::fprintf(stderr, "connect: %s\n", ec.message().c_str()), void();
+      beast::get_lowest_layer(self->ws).socket().set_option(tcp::no_delay(true));
+      self->ws.async_handshake("127.0.0.1", "/", [self, done](beast::error_code e) {
+        if (e) return std::fprintf(stderr, "handshake: %s\n", e.message().c_str()), void();
+        self->read();
+        done();
+      });
+    });
+  }
+  void say(const std::string& line) {
+    auto text = std::make_shared<std::string>(line);
+    ws.text(true);
+    writing = true;
+    auto self = shared_from_this();
+    ws.async_write(asio::buffer(*text), [self, text](beast::error_code, size_t) { self->writing = false; });
+  }
+  void read();
+  void tick(Clock::time_point at, Clock::duration period);
+};
+
+struct Worker {
+  asio::io_context io{1};
+  Histogram delays;
+  std::atomic<bool> measuring{false};
+  std::atomic<uint64_t> sent{0}, received{0}, skipped{0};
+  std::vector<std::shared_ptr<Player>> players;
+};
+
+void Player::read() {
+  auto self = shared_from_this();
+  ws.async_read(buffer, [self](beast::error_code ec, size_t) {
+    if (ec) return;
+    const auto now = Clock::now();
+    if (self->ws.got_text()) {
+      const std::string line = beast::buffers_to_string(self->buffer.data());
+      if (self->onLine) self->onLine(line);
+    } else if (self->buffer.size() >= sizeof(int64_t)) {
+      int64_t then = 0;
+      std::memcpy(&then, self->buffer.data().data(), sizeof then);
+      self->worker.received++;
+      if (self->worker.measuring)
+        self->worker.delays.add(std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() - then);
+    }
+    self->buffer.consume(self->buffer.size());
+    self->read();
+  });
+}
+
+void Player::tick(Clock::time_point at, Clock::duration period) {
+  timer.expires_at(at);
+  auto self = shared_from_this();
+  timer.async_wait([self, at, period](beast::error_code ec) {
+    if (ec) return;
+    if (self->writing) {
+      self->worker.skipped++;
+    } else {
+      const int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+      std::memcpy(self->message.data(), &now, sizeof now);
+      self->writing = true;
+      self->ws.binary(true);
+      self->worker.sent++;
+      self->ws.async_write(asio::buffer(self->message), [self](beast::error_code, size_t) { self->writing = false; });
+    }
+    self->tick(at + period, period);
+  });
+}
+
+long rssKiB(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+double cpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(in)), {});
+  std::istringstream fields(all.substr(all.rfind(')') + 2));
+  std::string f;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> f; ++i) {
+    if (i == 14) utime = std::stol(f);
+    if (i == 15) stime = std::stol(f);
+  }
+  return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Settings s;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string a = argv[i], v = argv[i + 1];
+    if (a == "--lobby") s.lobby = v;
+    else if (a == "--rooms") s.rooms = std::stoi(v);
+    else if (a == "--rate") s.rate = std::stoi(v);
+    else if (a == "--seconds") s.seconds = std::stoi(v);
+    else if (a == "--threads") s.threads = std::stoi(v);
+    else if (a == "--spin") s.spin = v != "0";
+    else if (a == "--bytes") s.bytes = std::max(8, std::min(int(maxGameMessageBytes), std::stoi(v)));
+    else return std::fprintf(stderr, "pebbleclash-bench-lobby: unknown argument %s\n", a.c_str()), 2;
+  }
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  files.rlim_cur = files.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &files);
+
+  // The lobby on the last core allowed, the players on the others.
+  cpu_set_t allowed;
+  sched_getaffinity(0, sizeof allowed, &allowed);
+  std::vector<int> cores;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &allowed)) cores.push_back(c);
+  const int lobbyCore = cores.back();
+  if (cores.size() > 1) cores.pop_back();
+  if (s.threads <= 0) s.threads = std::min<int>(6, int(cores.size()));
+
+  int out[2];
+  if (pipe(out) != 0) return 1;
+  const pid_t lobby = fork();
+  if (lobby == 0) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(lobbyCore, &one);
+    sched_setaffinity(0, sizeof one, &one);
+    dup2(out[1], 1);
+    close(out[0]);
+    if (!freopen("/dev/null", "w", stderr)) _exit(126);
+    execl(s.lobby.c_str(), s.lobby.c_str(), "--listen", "127.0.0.1:0", nullptr);
+    _exit(127);
+  }
+  close(out[1]);
+  std::string first;
+  for (char c; read(out[0], &c, 1) == 1 && c != '\n';) first += c;
+  const std::string prefix = "listening on ws://127.0.0.1:";
+  if (first.rfind(prefix, 0) != 0) {
+    std::fprintf(stderr, "pebbleclash-bench-lobby: the lobby said \"%s\"\n", first.c_str());
+    kill(lobby, SIGKILL);
+    waitpid(lobby, nullptr, 0);
+    return 1;
+  }
+  const tcp::endpoint to(asio::ip::make_address("127.0.0.1"), uint16_t(std::stoi(first.substr(prefix.size()))));
+  const auto started = Clock::now();
+  std::this_thread::sleep_for(200ms);
+  const long rssEmpty = rssKiB(lobby);
+
+  cpu_set_t others;
+  CPU_ZERO(&others);
+  for (int c : cores) CPU_SET(c, &others);
+  std::vector<std::unique_ptr<Worker>> workers;
+  for (int t = 0; t < s.threads; ++t) workers.push_back(std::make_unique<Worker>());
+  std::atomic<int> paired{0};
+  // Rooms are opened a hundred at a time, as a crowd arrives rather than in one instant.
+  for (int r = 0; r < s.rooms; ++r) {
+    Worker& w = *workers[size_t(r % s.threads)];
+    auto host = std::make_shared<Player>(w, w.io), guest = std::make_shared<Player>(w, w.io);
+    host->message.assign(size_t(s.bytes), 'h');
+    guest->message.assign(size_t(s.bytes), 'g');
+    w.players.push_back(host);
+    w.players.push_back(guest);
+    host->onLine = [&paired, guest, to](const std::string& line) {
+      if (line.rfind("ROOM ", 0) == 0) {
+        const std::string code = line.substr(5);
+        guest->onLine = [&paired](const std::string& l) {
+          if (l == "PAIRED") paired++;
+        };
+        guest->connect(to, [guest, code] { guest->say("JOIN " + code + " " + std::to_string(lobbyVersion)); });
+      }
+    };
+    asio::post(w.io, [host, to] { host->connect(to, [host] { host->say("HOST " + std::to_string(lobbyVersion)); }); });
+  }
+  // The players poll rather than sleep: on loopback, a message to a sleeping player makes the
+  // lobby's own send pay for waking that player's thread, which a player across a network
+  // costs the lobby nothing.
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> threads;
+  for (auto& w : workers)
+    threads.emplace_back([&w, &others, &stop, spin = s.spin] {
+      sched_setaffinity(0, sizeof others, &others);
+      auto guard = asio::make_work_guard(w->io);
+      if (!spin) return void(w->io.run());
+      while (!stop) w->io.poll();
+    });
+  while (paired < s.rooms && Clock::now() - started < 30s) std::this_thread::sleep_for(10ms);
+  if (paired < s.rooms) std::fprintf(stderr, "pebbleclash-bench-lobby: only %d of %d rooms paired\n", paired.load(), s.rooms);
+  const double setupSeconds = std::chrono::duration<double>(Clock::now() - started).count();
+  const long rssPaired = rssKiB(lobby);
+
+  // Every player sends at the rate, each at a phase of its own.
+  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / s.rate));
+  std::mt19937 random(1);
+  const auto go = Clock::now() + 50ms;
+  for (auto& w : workers)
+    for (auto& p : w->players) {
+      const auto at = go + std::chrono::microseconds(std::uniform_int_distribution<int>(0, int(1e6 / s.rate))(random));
+      asio::post(w->io, [p, at, period] { p->tick(at, period); });
+    }
+  std::this_thread::sleep_for(2s);  // warming up
+  for (auto& w : workers) w->measuring = true;
+  uint64_t sent0 = 0, received0 = 0;
+  for (auto& w : workers) sent0 += w->sent, received0 += w->received;
+  const double cpu0 = cpuSeconds(lobby);
+  const auto t0 = Clock::now();
+  long rssPeak = rssPaired;
+  for (int i = 0; i < s.seconds * 10; ++i) {
+    std::this_thread::sleep_for(100ms);
+    rssPeak = std::max(rssPeak, rssKiB(lobby));
+  }
+  for (auto& w : workers) w->measuring = false;
+  const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+  const double cpu = cpuSeconds(lobby) - cpu0;
+  uint64_t sent = 0, received = 0, skipped = 0;
+  for (auto& w : workers) sent += w->sent, received += w->received, skipped += w->skipped;
+
+  kill(lobby, SIGTERM);
+  int status = 0;
+  waitpid(lobby, &status, 0);
+  stop = true;
+  for (auto& w : workers) w->io.stop();
+  for (auto& t : threads) t.join();
+  Histogram all;
+  for (auto& w : workers) all.merge(w->delays);
+
+  std::printf("lobby on core %d, %d rooms, %d players at %d messages a second of %d bytes, %d player threads\n", lobbyCore,
+              s.rooms, 2 * s.rooms, s.rate, s.bytes, s.threads);
+  std::printf("rooms paired in %.2f s\n", setupSeconds);
+  std::printf("relayed %.0f messages a second (%.0f sent), %llu sends skipped behind a busy socket\n",
+              double(received - received0) / wall, double(sent - sent0) / wall, (unsigned long long)skipped);
+  std::printf("relay delay, ms: p50 %.3f  p99 %.3f  p99.9 %.3f  max %.3f  (%llu messages)\n", all.percentile(50),
+              all.percentile(99), all.percentile(99.9), all.percentile(100), (unsigned long long)all.total);
+  std::printf("lobby's memory: %ld KiB empty, %ld KiB with the rooms paired, %ld KiB at most while relaying: "
+              "%.1f KiB a room\n",
+              rssEmpty, rssPaired, rssPeak, double(rssPeak - rssEmpty) / s.rooms);
+  std::printf("lobby's CPU: %.0f %% of its core\n", 100.0 * cpu / wall);
+  std::printf("lobby ended with status %d; whole run %.1f s\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+              std::chrono::duration<double>(Clock::now() - started).count());
+  return 0;
+}
