@@ -46,7 +46,7 @@ struct Settings {
   int seconds = 20;
   int threads = 0;  // 0: the cores but the lobby's, at most 6
   int bytes = 24;   // an Inputs message with a few frames of flags is about this size
-  bool spin = true;
+  bool spin = false;
 };
 
 // Relay delays in microseconds, one bucket each up to a second.
