@@ -39,6 +39,8 @@ const Tuning& tuningOf(CpuStrength s) { return s == CpuStrength::Hard ? hardTuni
 // A fair start: for so many frames of a match the CPU moves but holds its fire and its
 // bombs, so that a new player has time to find their fighter.
 constexpr int holdsFireHard = framesPerSecond, holdsFireEasy = 2 * framesPerSecond;
+// A foe seen beside it this much of late (a slow average of the frames it was) keeps beside it.
+constexpr double keepsBesideFrom = 0.3;
 // Easy lets the chance go by in this percent of its line-ups.
 constexpr int easyLetsGo = 25;
 // A winner's hops, standing where it landed: one every so many frames.
@@ -835,8 +837,10 @@ const Match& CpuPlayer::perceive(const Match& now) {
     const Fighter &me = fighterOf(view_, fighter_), &foe = fighterOf(view_, 1 - fighter_);
     const int dx = foe.rect.x - me.rect.x;
     const bool beside = alive(foe) && std::abs(dx) >= 4 && std::abs(dx) < 24 && std::abs(foe.rect.y - me.rect.y) < fighterSize;
-    // Most of the last second or so, more or less: a slow average.
-    beside_ += ((beside ? 1.0 : 0.0) - beside_) / 30;
+    // Most of the last second or so, more or less, a slow average, of the frames this fighter
+    // moved in: a foe that it walks up to and stands by is not one that keeps by it.
+    const bool moved = back + 1 < frame_ && !(fighterOf(past_[size_t(frame_ - back - 1) % n], fighter_).rect == me.rect);
+    if (moved) beside_ += ((beside ? 1.0 : 0.0) - beside_) / 30;
     besideNow_ = beside;
     if (beside) besideSide_ = sign(dx);
   }
@@ -847,13 +851,28 @@ const Match& CpuPlayer::perceive(const Match& now) {
     const int before = fighterOf(past_[size_t(frame_ - back - 1) % n], 1 - fighter_).rect.x;
     foeWay = sign(fighterOf(view_, 1 - fighter_).rect.x - before);
   }
+  // A foe that has kept beside it of late is taken to keep where it was from it then, a
+  // frame behind its moves, jumping after it when it rises.
+  const bool keepsBeside = strength_ == CpuStrength::Hard && beside_ >= keepsBesideFrom;
+  const int offset = fighterOf(view_, 1 - fighter_).rect.x - fighterOf(view_, fighter_).rect.x;
+  const bool facedIt = fighterOf(view_, 1 - fighter_).facingRight == (offset < 0);
   AssumedKind kinds;
   for (int k = 0; k < back; ++k) {
-    const InputFlags mine = heldKeys_[size_t(frame_ - back + k) % n], theirs = held(foeWay, false);
+    InputFlags theirs = held(foeWay, false);
+    if (keepsBeside) {
+      const Fighter &me = fighterOf(view_, fighter_), &foe = fighterOf(view_, 1 - fighter_);
+      const int to = me.rect.x + offset - foe.rect.x;
+      theirs = held(std::abs(to) > 1 ? sign(to) : 0, me.rect.y < foe.rect.y - fighterSize / 2);
+    }
+    const InputFlags mine = heldKeys_[size_t(frame_ - back + k) % n];
     if (fighter_ == 0)
       step(view_, mine, theirs, kinds);
     else
       step(view_, theirs, mine, kinds);
+  }
+  if (keepsBeside && facedIt) {
+    Fighter& foe = fighter_ == 0 ? view_.player2 : view_.player1;
+    foe.facingRight = foe.rect.x < fighterOf(now, fighter_).rect.x;
   }
   // A guess that brings the foe down (its own bomb, carried forward onto it) is only a guess
   // while no banner says so: the foe stays as it was last seen, still up.
@@ -1010,7 +1029,7 @@ bool CpuPlayer::goSomewhereElse(const Match& match) {
 }
 
 bool CpuPlayer::pressOn(const Match& match) {
-  constexpr double sticks = 0.3;
+  constexpr double sticks = keepsBesideFrom;
   constexpr int letGo = 20;
   constexpr int forgetAfter = 5 * framesPerSecond;
   const Fighter& me = fighterOf(match, fighter_);

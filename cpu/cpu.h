@@ -177,8 +177,9 @@ class CpuPlayer {
   int frame_ = 0;
   int shiftEnds_ = -1000;  // the frame its last point-blank walk ends in
   // Pressing on at point blank:
-  // how much of late the foe has been seen beside it (level, a few pixels off), whether it
-  // is now and on which side, frames it has not been while pressing, the frame of the press
+  // how much of late the foe has been seen beside it (level, a few pixels off) while this
+  // fighter moved, and so keeps beside it and is guessed to go on doing so; whether it is now
+  // and on which side, frames it has not been while pressing, the frame of the press
   // (-1 while not pressing) and the way it presses.
   double beside_ = 0;
   bool besideNow_ = false;

@@ -456,6 +456,7 @@ TEST(Cpu, PressesOnThroughAFoeThatKeepsBesideIt) {
   for (const int side : {-1, 1}) {
     SeededRandom draws(4);
     Match m = newMatch(stage, {240, 224}, {240, 224}, draws);
+    m.frames = 300;  // well past the fair start
     m.player1.rect.x = 240 + (side < 0 ? -6 : 7);
     m.player1.facingRight = side < 0;
     m.player2.facingRight = side > 0;
