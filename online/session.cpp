@@ -77,6 +77,7 @@ void Session::receive(const PeerMessage& message, double nowMs) {
       if (f != remoteKnown_ + 1) break;
       remote_.push_back(in->flags[i]);
       ++remoteKnown_;
+      lastFlagsAt_ = nowMs;
       // A frame already stepped with a guess that was wrong is stepped again.
       const int ended = begun_ ? frame_ - 1 : frame_;
       if (f <= ended && predicted_[size_t(f)] != in->flags[i] && (redoFrom_ == 0 || f < redoFrom_)) redoFrom_ = f;
@@ -216,7 +217,7 @@ bool Session::beginTick(const InputFlags& local, double nowMs) {
   if (step && frame_ + 1 > remoteKnown_ + config_.maxRollback) {
     ++stats_.waits;
     stats_.longestWait = std::max(stats_.longestWait, ++waitRun_);
-    waitQuiet_ = std::max(waitQuiet_, nowMs - lastHeard_);
+    waitQuiet_ = std::max(waitQuiet_, nowMs - lastFlagsAt_);
     if (waitQuiet_ <= stallQuietMs) stats_.longestWaitHeard = std::max(stats_.longestWaitHeard, waitRun_);
     // A frame owed: stepped later, beside a frame of its own, so that a wait costs this
     // side's clock nothing once the flags come.

@@ -34,7 +34,7 @@ struct SessionConfig {
   int pingPeriodMs = 1000;
 };
 
-// Silence longer than this, with messages every frame when all is well, is a stall.
+// No new flags for longer than this, with flags every frame when all is well, is a stall.
 inline constexpr double stallQuietMs = 100;
 
 struct SessionStats {
@@ -46,8 +46,9 @@ struct SessionStats {
   int caughtUp = 0;         // frames stepped beside a tick's own, owed from a wait
   int waits = 0;            // ticks waiting for the peer's flags, more than maxRollback ahead
   int longestWait = 0;      // ticks in a row
-  // The longest wait in which the peer was never quiet for longer than a stall's tell-tale
-  // (quietMs): waits the path's stalls do not explain.
+  // The longest wait in which the peer's flags never stopped coming for longer than
+  // stallQuietMs: waits that no stall explains, in either direction (the peer stops
+  // stepping, and so sending new flags, when this side's flags are held up).
   int longestWaitHeard = 0;
   int dropped = 0;          // messages refused: out of the window or making no sense
   int checksumsMatched = 0;
@@ -170,6 +171,6 @@ class Session {
   std::vector<std::pair<uint32_t, double>> pings_;
   double leastAhead_ = 0;
   int advantageSamples_ = 0, sinceHold_ = 0, waitRun_ = 0, behind_ = 0;
-  double waitQuiet_ = 0;
+  double waitQuiet_ = 0, lastFlagsAt_ = 0;
   SessionStats stats_;
 };

@@ -228,7 +228,7 @@ std::string OnlinePeer::statsLine() const {
   char line[400];
   std::snprintf(line, sizeof line,
                 "online: fighter %d, %d frames stepped in %.2f s (%.3f a second), %d redone in %d rollbacks "
-                "(%.3f a frame, longest %d), %d holds, %d owed frames caught up, %d ticks waiting (longest %d in a row, %d with the peer heard), round trip %.1f ms, "
+                "(%.3f a frame, longest %d), %d holds, %d owed frames caught up, %d ticks waiting (longest %d in a row, %d with the peer's flags coming), round trip %.1f ms, "
                 "%d checksums matched, %d messages dropped",
                 fighter_ + 1, s.framesStepped, seconds, seconds > 0 ? s.framesStepped / seconds : 0.0, s.framesRedone,
                 s.rollbacks, s.framesStepped > 0 ? double(s.framesRedone) / s.framesStepped : 0.0, s.longestRollback,
