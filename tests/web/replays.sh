@@ -105,5 +105,15 @@ for args in "${bad_cases[@]}"; do
   fi
 done
 
+# Online play is the desktop tool's: the node build says so in one line, before anything.
+"${tool[@]}" --online ws://127.0.0.1:1 --host --frames 5 </dev/null >"$tmp/tool.out" 2>"$tmp/tool.err"
+tool_status=$?
+if [ "$tool_status" = 2 ] && [ ! -s "$tmp/tool.out" ] && [ "$(wc -l <"$tmp/tool.err")" = 1 ] &&
+   grep -q -- "--online is the desktop tool's" "$tmp/tool.err"; then
+  pass
+else
+  fail "--online in node: status $tool_status: $(head -2 "$tmp/tool.err")"
+fi
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
