@@ -191,7 +191,8 @@
     Pause: scancode(72), NumpadSubtract: scancode(86), NumpadAdd: scancode(87),
   };
   // Tab moves the menu's focus, not the page's.
-  const byKey = { Enter: 13, Escape: 27, ' ': 32, Tab: 9, '-': 45, '=': 61, '+': 43 };
+  // Backspace deletes from a room code being typed.
+  const byKey = { Enter: 13, Escape: 27, ' ': 32, Tab: 9, '-': 45, '=': 61, '+': 43, Backspace: 8 };
   // The keys the game acts on: the browser does nothing with them (no scrolling on the
   // arrows or Space, no shortcut on Right Ctrl + S, F, D or E).
   const gameKeys = new Set([...Object.values(byCode), 9, 13, 27, 32, ...'adefps'].map(
@@ -201,6 +202,8 @@
     if (e.key in byKey) return byKey[e.key];
     const letter = e.key.length === 1 ? e.key.toLowerCase() : '';
     if (letter >= 'a' && letter <= 'z') return letter.charCodeAt(0);
+    // Digits type a room code, as they do on the desktop.
+    if (letter >= '0' && letter <= '9') return letter.charCodeAt(0);
     // A letter of another alphabet: the US letter on that key, as SDL gives on the desktop.
     if (/^\p{L}$/u.test(letter) && /^Key[A-Z]$/.test(e.code)) return e.code.toLowerCase().charCodeAt(3);
     return 0;

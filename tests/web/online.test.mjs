@@ -476,6 +476,23 @@ test('a page that cannot reach its lobby says so on the screen, and its link joi
   await lost.close();
 });
 
+test('a code typed on the page\'s keys, its digits and Backspace too, goes to the lobby', async () => {
+  const page = await open();
+  await page.keyboard.press('Space');
+  await frames(page, 2);
+  await page.keyboard.press('KeyO');
+  await frames(page, 2);
+  await page.keyboard.press('KeyJ');
+  await frames(page, 2);
+  for (const key of ['KeyK', 'Digit7', 'KeyM', 'Digit2', 'KeyQ', 'Digit8', 'Backspace', 'Digit9']) await page.keyboard.press(key);
+  await frames(page, 2);
+  assert.equal(await onlineText(page, 2), 'K7M2Q9');
+  await page.keyboard.press('Enter');
+  await stepUntil([page], async () => await probe(page, 13) === Stage.failed, 'the lobby answers the code');
+  assert.equal(await onlineText(page, 0), 'NO ROOM HAS THAT CODE');
+  await page.close();
+});
+
 test('a page plays the desktop replay tool: hosted by the tool, joined by the page, the same flags confirmed on both', async (t) => {
   const frameCount = 600;
   const record = path.join(work, 'host.replay');
