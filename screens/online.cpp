@@ -1,5 +1,6 @@
 #include "screens/online.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -15,7 +16,14 @@
 
 namespace {
 
-constexpr Rgb backdrop{0x26, 0x2b, 0x44}, panel{0x18, 0x14, 0x25}, rim{0x3a, 0x44, 0x66}, bright{0xfe, 0xe7, 0x61};
+constexpr Rgb night{0x26, 0x2b, 0x44}, panel{0x18, 0x14, 0x25}, rim{0x3a, 0x44, 0x66}, bright{0xfe, 0xe7, 0x61};
+constexpr Rgb amber{0xfe, 0xae, 0x34}, brick{0xbe, 0x4a, 0x2f}, sheen{0x41, 0x45, 0x5a};
+
+// The plate every screen but the choosing one sets its lines on, framed as the pause and quit
+// panels are: an ink outline, an amber rim, a lit top edge and a warm shadow at the foot.
+constexpr PixelRect plate{48, 12, canvasW - 2 * 48, canvasH - 2 * 12};
+// The title picture's rows down to the foot of its name, which reaches past the plate.
+constexpr int titleNameBottom = 80;
 
 constexpr PixelRect hostButton{130, 110, 100, 28}, joinButton{250, 110, 100, 28};
 
@@ -84,6 +92,44 @@ void button(const Assets& a, Image& canvas, const PixelRect& r, std::string_view
 }
 
 int wrap(int v, int n) { return ((v % n) + n) % n; }
+
+// The title's night behind a dimmed veil, and the plate over it: the online screens stand on
+// the game's own art, as every other screen does.
+void drawBackdrop(const Assets& a, Image& canvas) {
+  fillRect(canvas, {0, 0, canvasW, canvasH}, night);
+  blit(a.titleImg, canvas, 0, 0);
+  // The title's name is wider than the plate: its band becomes plain sky, each row the sky's
+  // own colour at the picture's left edge (the darkest of a few pixels, so a star there
+  // never streaks across).
+  for (int y = 0; y < std::min(titleNameBottom, canvas.height()); ++y) {
+    Rgb sky = canvas.pixel(0, y);
+    for (int x = 1; x < 4; ++x)
+      if (const Rgb c = canvas.pixel(x, y); c.r + c.g + c.b < sky.r + sky.g + sky.b) sky = c;
+    fillRect(canvas, {0, y, canvasW, 1}, sky);
+  }
+  dimCanvas(canvas);
+  fillRect(canvas, plate, panel);
+  fillRect(canvas, {plate.x + 1, plate.y + 1, plate.w - 2, plate.h - 2}, amber);
+  fillRect(canvas, {plate.x + 2, plate.y + 2, plate.w - 4, plate.h - 4}, night);
+  fillRect(canvas, {plate.x + 3, plate.y + 2, plate.w - 6, 1}, sheen);
+  fillRect(canvas, {plate.x + 3, plate.y + plate.h - 3, plate.w - 6, 1}, brick);
+}
+
+// Who plays each fighter online, in the menu's slots for it: this side's fighter is "YOU", as
+// offline; the friend's is the same button in its own colours with the word "PAL", the
+// friend's name that fits the slot.
+void drawPilots(const Assets& a, Image& canvas, int me) {
+  blit(a.controlImgs[size_t(me)][0], canvas, controlButton(me).x, controlButton(me).y);
+  const int other = 1 - me;
+  const Image& you = a.controlImgs[size_t(other)][0];
+  const PixelRect r = controlButton(other);
+  blit(you, canvas, r.x, r.y);
+  if (you.empty()) return;
+  // The word sits right of the bust; the button's own fill, taken beside the word, covers it.
+  const PixelRect word{r.x + 10, r.y + 2, controlButtonW - 12, controlButtonH - 4};
+  fillRect(canvas, word, you.pixel(controlButtonW - 2, controlButtonH / 2));
+  drawTextCentred(a, canvas, "PAL", word.x + word.w / 2, r.y + 3, FontStyle::Small);
+}
 
 }  // namespace
 
@@ -454,6 +500,7 @@ void OnlineScreen::draw() {
       blit(a.selectorShortImg, canvas, skinFrame.x, skinFrame.y);
     }
     const int me = role_ == Role::Host ? 0 : 1;
+    drawPilots(a, canvas, me);
     fillRect(canvas, {0, 0, canvasW, 20}, panel);
     drawText(a, canvas, "ONLINE  ROOM " + code_ + "  YOU ARE PLAYER " + std::to_string(me + 1), 8, 6, FontStyle::Small);
     const int footTop = player2Button(skinButtonCount - 1).y + 22;
@@ -470,7 +517,7 @@ void OnlineScreen::draw() {
     return;
   }
 
-  fillRect(canvas, {0, 0, canvasW, canvasH}, backdrop);
+  drawBackdrop(a, canvas);
   drawTextCentred(a, canvas, "ONLINE", canvasW / 2, 24, FontStyle::Big);
   const int cx = canvasW / 2;
   switch (stage_) {

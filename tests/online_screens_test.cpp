@@ -87,6 +87,9 @@ TEST(OnlineScreens, WithoutALobbyOneScreenSaysHowToSetOne) {
   EXPECT_TRUE(canvasSays(run.platform.lastPresented, "NO LOBBY IS SET"));
   EXPECT_TRUE(canvasSays(run.platform.lastPresented, "--LOBBY WS://HOST:7420"));
   EXPECT_TRUE(canvasSays(run.platform.lastPresented, "LOBBY = WS://HOST:7420"));
+  // The lines stand on a plate over the title's art, dimmed as under the pause, not on a flat fill.
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{canvasW - 1, 0}, std::pair{0, canvasH - 1}, std::pair{canvasW - 1, canvasH - 1}})
+    EXPECT_EQ(run.shown(x, y), (Rgb{0x10 * 3 / 8, 0x20 * 3 / 8, 0x30 * 3 / 8})) << x << "," << y;
   EXPECT_EQ(lobby.log->connects, 0);
 }
 
@@ -248,6 +251,13 @@ TEST(OnlineScreens, BothChoicesShowLiveAndBothStartsBegin) {
     step(run, *screen);
     ASSERT_EQ(screen->stage(), OnlineStage::Choosing) << host;
     const int me = host ? 0 : 1, other = 1 - me;
+    // Each side sees which fighter is its own: "YOU" on it, the friend's word on the other.
+    const auto youColour = [](int fighter) { return rgbOf(0xff400000 | uint32_t(fighter * 16 + 1)); };
+    for (int y = 0; y < controlButtonH; ++y)
+      for (int x = 0; x < controlButtonW; ++x)
+        ASSERT_EQ(run.shown(controlButton(me).x + x, controlButton(me).y + y), youColour(me)) << host << x << y;
+    EXPECT_EQ(run.shown(controlButton(other).x, controlButton(other).y), youColour(other)) << host;
+    EXPECT_TRUE(canvasSays(run.platform.lastPresented, "PAL")) << host;
     EXPECT_EQ(lobby.log->last<Hello>(), (Hello{protocolVersion, rules(run)}));
     EXPECT_EQ(lobby.log->last<Choice>(), (Choice{0, 0, false}));
     // The friend's skin and, from the host, the arena, framed as they arrive.
