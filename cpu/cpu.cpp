@@ -831,6 +831,12 @@ const Match& CpuPlayer::perceive(const Match& now) {
   const int back = std::min(seesLate_, frame_ - 1);
   view_ = past_[size_t(frame_ - back) % n];
   seenFoeCooldown_ = fighterOf(view_, 1 - fighter_).pistolCooldown;
+  // The frames the foe fired in, as far as it has seen them: its pistol cooling down again.
+  for (int k = std::max(shotsSeenTo_ + 1, 2); k <= frame_ - back; ++k)
+    if (fighterOf(past_[size_t(k) % n], 1 - fighter_).pistolCooldown >
+        fighterOf(past_[size_t(k - 1) % n], 1 - fighter_).pistolCooldown)
+      foeShotAt_ = k;
+  shotsSeenTo_ = std::max(shotsSeenTo_, frame_ - back);
   {
     // Where the foe stood from its own fighter, both as they were then: what a foe that keeps
     // beside it shows, whatever the guess makes of where it is now.
@@ -905,8 +911,9 @@ InputFlags CpuPlayer::think(const Match& now, const Match& match) {
     freshUntil_ = frame_ + freshFor;
     busy = true;
   }
-  if (strength_ == CpuStrength::Hard && pressOn(match)) {
-    InputFlags flags = pressKeys(me);
+  // A new goal after standing still too long comes before pressing on, which stood it there.
+  if (strength_ == CpuStrength::Hard && frame_ >= freshUntil_ && pressOn(match)) {
+    InputFlags flags = pressKeys(me, foe);
     if (flags.left != flags.right) {
       const int dir = flags.right ? 1 : -1;
       if (dir != lastDir_) turnedAt_ = frame_;
@@ -1040,14 +1047,15 @@ bool CpuPlayer::pressOn(const Match& match) {
       return false;
     pressFrame_ = 0;
     awayFor_ = 0;
+    pressHeld_ = false;
     pressSide_ = besideSide_;
     return true;
   }
   awayFor_ = besideNow_ ? 0 : awayFor_ + 1;
   // Held up by a wall or its floor's end, it lets the plans find another way for a while.
-  const bool held = stillFor_ > 6;
+  const bool held = pressHeld_;
   if (awayFor_ > letGo || held || me.momentumY != groundMomentum || threatOf(match).bombs || !alive(foe)) {
-    if (held) pressAgain_ = frame_ + 2 * framesPerSecond;
+    if (held) pressAgain_ = frame_ + framesPerSecond / 2;
     pressFrame_ = -1;
     return false;
   }
@@ -1060,18 +1068,29 @@ bool CpuPlayer::pressOn(const Match& match) {
   return true;
 }
 
-InputFlags CpuPlayer::pressKeys(const Fighter& me) {
-  const int t = pressFrame_++ % 5;
-  bool walk = t < 3;
+InputFlags CpuPlayer::pressKeys(const Fighter& me, const Fighter& foe) {
+  ++pressFrame_;
+  // A foe on its left, where a right-facing shot hits it at once, it meets in step with the
+  // foe's pistol, as last seen fired: a step in the very frame the foe fires takes it out of
+  // the shot's reach, and two frames on the foe has stepped out of its spot facing away and
+  // this shot goes home. One step a pistol's period, so that a wall is long in coming. A foe
+  // on its right it meets three steps in five, firing in the pause's second frame.
+  const int period = std::max(1, foe.pistolPeriod);
+  const bool inStep = pressSide_ < 0;
+  const int t = inStep ? ((frame_ - foeShotAt_) % period + period) % period : (pressFrame_ - 1) % 5;
+  bool walk = inStep ? t == period - 1 : t < 3;
   if (walk) {
-    // Never off its floor: a step that leaves it nothing to stand on is not taken.
+    // Never off its floor: a step that leaves it nothing to stand on, or goes nowhere, is not
+    // taken, and ends the press.
     Ghost g{me.rect, me.momentumY, me.facingRight, false, me.speed};
     g.step(held(pressSide_, false), nav_->index, nav_->gravity);
+    const int x = g.rect.x;
     for (int k = 0; k < 3 && !g.fellOut; ++k) g.step({}, nav_->index, nav_->gravity);
-    walk = !g.fellOut && g.rect.y == me.rect.y;
+    walk = !g.fellOut && g.rect.y == me.rect.y && x != me.rect.x;
+    pressHeld_ = !walk;
   }
   InputFlags flags = held(walk ? pressSide_ : 0, false);
-  flags.shooting = t == 4;
+  flags.shooting = inStep ? t == 1 : t == 4;
   return flags;
 }
 

@@ -133,11 +133,13 @@ class CpuPlayer {
   // set such a walk out as its plan.
   bool shiftAtPointBlank(const Match& seen);
   // Point blank with a foe that stays there whatever this fighter does, and shoots: it presses
-  // on through the foe's side, three steps and a pause of two, and fires in the pause's second
-  // frame, never off its floor. A foe that keeps its place beside it steps back ahead of it
-  // facing away, and turns round into the shot. True while it presses on.
+  // on through the foe's side, never off its floor. A foe that keeps its place beside it steps
+  // back ahead of it facing away, and turns round into the shot. From the right, three steps
+  // and a pause of two, firing in the pause's second frame; from the left, where the foe's shot
+  // hits at once, one step in the frame the foe fires, firing two frames on. True while it
+  // presses on.
   bool pressOn(const Match& seen);
-  InputFlags pressKeys(const Fighter& me);
+  InputFlags pressKeys(const Fighter& me, const Fighter& foe);
   // Stood still too long with the foe up: a new goal (the power-up, a flank, a spot above the
   // foe for a bomb) to ride the arena's moves to, or a hop where it has none. True when it set
   // one out as its plan.
@@ -185,6 +187,10 @@ class CpuPlayer {
   bool besideNow_ = false;
   int besideSide_ = 0, awayFor_ = 0, pressFrame_ = -1, pressSide_ = 0;
   int pressAgain_ = 0;  // held up, it presses on again from this frame
+  bool pressHeld_ = false;  // its last step pressing on went nowhere, or off its floor
+  // The last frame the foe was seen to fire in, by the frame it happened in, and how far the
+  // frames seen were looked through for it.
+  int foeShotAt_ = -1000, shotsSeenTo_ = 0;
   // A new goal after standing still too long: until when it follows it, and the frames from
   // every spot to it.
   int freshUntil_ = -1000;

@@ -476,3 +476,37 @@ TEST(Cpu, PressesOnThroughAFoeThatKeepsBesideIt) {
     EXPECT_GT(dealt, taken) << "held from the " << (side < 0 ? "left" : "right");
   }
 }
+
+// The same foe on this fighter's left fires in step with its pistol, and hard steps in the very
+// frame it fires, out of the shot's reach, and shoots two frames on, when the foe has stepped
+// out of its spot facing away: it wins with a wall five tiles to its left,
+// where walking on through the foe's side soon meets the wall.
+TEST(Cpu, StepsInTimeWithTheShotsOfAFoeOnItsLeft) {
+  const Assets assets = syntheticAssets();
+  SolidList solids = floorAt(15);
+  for (int row : {12, 13, 14})
+    for (const PixelRect& b : floorAt(row, 9, 9)) solids.push_back(b);
+  const auto stage = makeStage(solids, normalGravity, {assets.characters[0], assets.characters[1]}, matchPictures(assets));
+  SeededRandom draws(4);
+  Match m = newMatch(stage, {240, 224}, {240, 224}, draws);
+  m.frames = 300;  // well past the fair start
+  m.player1.rect.x = 240 - 6;
+  m.player1.facingRight = true;
+  m.player2.facingRight = false;
+  CpuPlayer cpu(1, CpuStrength::Hard, 9);
+  InputFlags mine, theirs;
+  int leftmost = m.player2.rect.x;
+  for (int f = 0; f < 660 && m.player1.health > 0 && m.player2.health > 0; ++f) {
+    step(m, theirs, mine, draws);
+    mine = cpu.decide(m);
+    leftmost = std::min(leftmost, m.player2.rect.x);
+    const Fighter &foe = m.player1, &me = m.player2;
+    const int nearX = me.rect.x - 6;
+    const int dir = foe.rect.x < nearX ? 1 : foe.rect.x > nearX + 1 ? -1 : foe.facingRight ? 0 : -1;
+    theirs = {dir > 0, dir < 0, false, foe.facingRight, false};
+  }
+  const int dealt = maxHealth - m.player1.health, taken = maxHealth - m.player2.health;
+  EXPECT_EQ(dealt, maxHealth);
+  EXPECT_LT(taken, 3 * maxHealth / 4);
+  EXPECT_GT(leftmost, 10 * tileSize) << "walked on through the foe's side to the wall";
+}
