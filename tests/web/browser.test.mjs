@@ -12,6 +12,7 @@ import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { once } from 'node:events';
+import { useStandInFrames } from './stand_in_frames.mjs';
 
 const require = createRequire(path.join(process.env.PEBBLECLASH_NODE_MODULES, 'x.js'));
 const puppeteer = require('puppeteer-core');
@@ -61,19 +62,7 @@ async function open({ width = 1920, height = 1080, query = '?seed=7', realFrames
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.errors = errors;
-  if (!realFrames) {
-    await page.evaluateOnNewDocument(() => {
-      let queue = [], now = 1000;
-      window.requestAnimationFrame = (callback) => queue.push(callback);
-      // Runs the animation frames due `ms` after the last ones.
-      window.frameAfter = (ms) => {
-        now += ms;
-        const due = queue;
-        queue = [];
-        for (const callback of due) callback(now);
-      };
-    });
-  }
+  if (!realFrames) await useStandInFrames(page);
   if (pads) {
     await page.evaluateOnNewDocument(() => {
       window.stagedPads = [];

@@ -14,6 +14,7 @@ import { tmpdir } from 'node:os';
 import net from 'node:net';
 import path from 'node:path';
 import { once } from 'node:events';
+import { useStandInFrames } from './stand_in_frames.mjs';
 
 const require = createRequire(path.join(process.env.PEBBLECLASH_NODE_MODULES, 'x.js'));
 const puppeteer = require('puppeteer-core');
@@ -98,16 +99,7 @@ async function open(url = address, { context = browser } = {}) {
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.errors = errors;
-  await page.evaluateOnNewDocument(() => {
-    let queue = [], now = 1000;
-    window.requestAnimationFrame = (callback) => queue.push(callback);
-    window.frameAfter = (ms) => {
-      now += ms;
-      const due = queue;
-      queue = [];
-      for (const callback of due) callback(now);
-    };
-  });
+  await useStandInFrames(page);
   await page.goto(url);
   await page.waitForFunction(() => window.pebbleclash && window.pebbleclash.probe && window.frameAfter &&
     (window.frameAfter(0), window.pebbleclash.firstFrameMs !== undefined), { polling: 20 });
