@@ -30,6 +30,12 @@ fail() {
   echo "FAIL${fail_context:+ ($fail_context)}: $*" >&2
   local kept="${TMPDIR:-/tmp}/pebbleclash-$failure_name-failure.png"
   [ -f "$work/shot.png" ] && cp "$work/shot.png" "$kept" && echo "last screen kept in $kept" >&2
+  # What the window and the game were doing, so that a failure seen once can be read.
+  if [ -n "$window" ]; then
+    echo "game window $window: $(window_size "$window" 2>/dev/null), focus on $(xdotool getwindowfocus 2>/dev/null)" >&2
+    xprop -id "$window" _NET_WM_STATE 2>/dev/null >&2 || true
+  fi
+  [ -n "$game_pid" ] && { kill -0 "$game_pid" 2>/dev/null && echo "game $game_pid running" >&2 || echo "game $game_pid ended" >&2; }
   exit 1
 }
 
