@@ -111,6 +111,9 @@ constexpr auto helloTime = 30s;
 constexpr auto closeTime = 1s;
 // A connection that sends nothing, not even the answer to a ping, for so long is gone.
 constexpr auto silenceTime = 20s;
+// A connection that sent nothing lately is pinged once this often, and cut at the next
+// look if it still said nothing: gone after silenceTime to 1.5 silenceTime of silence.
+constexpr auto alivePeriod = silenceTime / 2;
 // A player whose own messages pile up unsent (it reads nothing) is cut before the pile
 // grows large.
 constexpr size_t maxQueuedBytes = 64 * 1024;
@@ -118,6 +121,13 @@ constexpr size_t maxHeaderBytes = 8 * 1024;
 
 struct Lobby;
 struct Room;
+
+// Everything runs on the one thread of one io_context: its own executor type, where the
+// type-erased default would be copied and dispatched through at every step of every message.
+using Executor = asio::io_context::executor_type;
+using Socket = asio::basic_stream_socket<tcp, Executor>;
+using Acceptor = asio::basic_socket_acceptor<tcp, Executor>;
+using Timer = asio::basic_waitable_timer<std::chrono::steady_clock, asio::wait_traits<std::chrono::steady_clock>, Executor>;
 
 struct Outgoing {
   bool binary = false;
@@ -127,19 +137,26 @@ struct Outgoing {
 enum class Stage { Handshake, Fresh, Hosting, Paired, Closing };
 
 struct Client : std::enable_shared_from_this<Client> {
-  Client(Lobby& lobby, tcp::socket socket) : lobby(lobby), ws(std::move(socket)), helloTimer(ws.get_executor()) {}
+  Client(Lobby& lobby, Socket socket)
+      : lobby(lobby), ws(std::move(socket)), helloTimer(ws.get_executor()), aliveTimer(ws.get_executor()) {}
 
   Lobby& lobby;
   // A bare socket rather than Beast's timed stream, which arms and cancels a timer for every
   // read and write: the relay's whole cost is a read and a write a message.
-  websocket::stream<tcp::socket> ws;
+  websocket::stream<Socket> ws;
   beast::flat_buffer buffer;
   std::optional<http::request_parser<http::empty_body>> request;
-  asio::steady_timer helloTimer;
+  Timer helloTimer;
+  // Beast's own idle timeout re-arms a timer at every read; this one looks every alivePeriod
+  // whether anything came since its last look.
+  Timer aliveTimer;
+  bool heard = false, pinged = false;
   std::string address;
   Stage stage = Stage::Handshake;
   Room* room = nullptr;
   std::deque<Outgoing> out;
+  // Strings of messages sent, kept for the next ones rather than allocated for each.
+  std::vector<std::string> spare;
   size_t queuedBytes = 0;
   bool writing = false;
   bool closeWhenSent = false;
@@ -149,7 +166,8 @@ struct Client : std::enable_shared_from_this<Client> {
   void onRequest(beast::error_code ec);
   void read();
   void onRead(beast::error_code ec);
-  void send(bool binary, std::string bytes);
+  void send(bool binary, std::string_view bytes);
+  void keepAlive();
   void write();
   // Sends "ERROR reason", then closes.
   void refuse(const std::string& reason);
@@ -163,14 +181,14 @@ struct Client : std::enable_shared_from_this<Client> {
 };
 
 struct Direction {
-  explicit Direction(asio::any_io_executor executor) : timer(executor) {}
+  explicit Direction(Executor executor) : timer(executor) {}
   FaultLine line;
   std::deque<std::pair<LobbyClock::time_point, std::string>> held;
-  asio::steady_timer timer;
+  Timer timer;
 };
 
 struct Room {
-  Room(std::string code, asio::any_io_executor executor) : code(std::move(code)), toGuest(executor), toHost(executor) {}
+  Room(std::string code, Executor executor) : code(std::move(code)), toGuest(executor), toHost(executor) {}
   std::string code;
   std::shared_ptr<Client> host, guest;
   LobbyClock::time_point opened{}, lastMessage{};
@@ -184,8 +202,8 @@ struct Lobby {
   asio::io_context& io;
   const LobbyOptions& options;
   std::ostream& log;
-  tcp::acceptor acceptor;
-  asio::steady_timer sweepTimer, acceptPause;
+  Acceptor acceptor;
+  Timer sweepTimer, acceptPause;
   std::unordered_map<std::string, std::unique_ptr<Room>> rooms;
   WrongCodes wrongCodes;
   std::mt19937_64 random;
@@ -195,7 +213,7 @@ struct Lobby {
   void line(Client& client, std::string_view text);
   void host(Client& client);
   void join(Client& client, std::string_view code);
-  void relay(Client& from, std::string bytes);
+  void relay(Client& from, std::string_view bytes);
   void deliver(Room& room, bool toGuest);
   // The client is leaving its room, for `why`; its peer, if any, hears PEER-LEFT.
   void leave(Client& client, const std::string& why);
@@ -254,10 +272,12 @@ void Client::onRequest(beast::error_code ec) {
   helloTimer.cancel();
   websocket::stream_base::timeout timeout;
   timeout.handshake_timeout = handshakeTime;
-  timeout.idle_timeout = silenceTime;
-  timeout.keep_alive_pings = true;
+  timeout.idle_timeout = websocket::stream_base::none();
+  timeout.keep_alive_pings = false;
   ws.set_option(timeout);
   ws.read_message_max(maxControlBytes);
+  // A ping or a pong is word from the client as much as a message is.
+  ws.control_callback([this](websocket::frame_type, beast::string_view) { heard = true; });
   auto self = shared_from_this();
   ws.async_accept(request->release(), [self](beast::error_code ec) {
     self->request.reset();
@@ -269,11 +289,13 @@ void Client::onRequest(beast::error_code ec) {
     // protocol, or leaves, is not waited for long.
     websocket::stream_base::timeout open;
     open.handshake_timeout = closeTime;
-    open.idle_timeout = silenceTime;
-    open.keep_alive_pings = true;
+    open.idle_timeout = websocket::stream_base::none();
+    open.keep_alive_pings = false;
     self->ws.set_option(open);
     self->stage = Stage::Fresh;
     self->awaitHello(std::chrono::duration_cast<std::chrono::milliseconds>(helloTime));
+    self->heard = true;
+    self->keepAlive();
     self->read();
   });
 }
@@ -285,6 +307,26 @@ void Client::awaitHello(std::chrono::milliseconds time) {
     auto self = weak.lock();
     if (ec || !self || self->stage != Stage::Fresh) return;
     self->refuse("EXPIRED");
+  });
+}
+
+void Client::keepAlive() {
+  aliveTimer.expires_after(alivePeriod);
+  std::weak_ptr<Client> weak = shared_from_this();
+  aliveTimer.async_wait([weak](beast::error_code ec) {
+    auto self = weak.lock();
+    if (ec || !self || self->stage == Stage::Closing) return;
+    if (self->heard) {
+      self->heard = self->pinged = false;
+    } else if (!self->pinged) {
+      // Beast lets one ping wait behind a write in progress.
+      self->pinged = true;
+      self->ws.async_ping({}, [self](beast::error_code) {});
+    } else {
+      self->cut();  // its read ends, and with it its part in a room
+      return;
+    }
+    self->keepAlive();
   });
 }
 
@@ -303,33 +345,37 @@ void Client::onRead(beast::error_code ec) {
     }
     stage = Stage::Closing;
     helloTimer.cancel();
+    aliveTimer.cancel();
     return;
   }
+  heard = true;
   if (stage == Stage::Closing) return;
   if (!allowMessage(rate, LobbyClock::now())) {
     lobby.note(address + ": cut, more than " + std::to_string(maxMessagesPerSecond) + " messages a second");
     refuse("LIMIT");
     return;
   }
-  std::string bytes = beast::buffers_to_string(buffer.data());
-  buffer.consume(buffer.size());
+  // The message stays in the buffer until it has been handled: a relayed one is copied
+  // straight into the peer's queue.
+  const std::string_view bytes(static_cast<const char*>(buffer.data().data()), buffer.size());
   if (ws.got_text()) {
     lobby.line(*this, bytes);
   } else if (bytes.size() > maxGameMessageBytes || bytes.empty()) {
     lobby.note(address + ": cut, game message of " + std::to_string(bytes.size()) + " bytes");
     refuse("BAD");
   } else if (stage == Stage::Paired) {
-    lobby.relay(*this, std::move(bytes));
+    lobby.relay(*this, bytes);
   } else if (stage == Stage::Hosting) {
     lobby.note(address + ": cut, game message before pairing");
     refuse("BAD");
   }
   // A Fresh client whose peer just left may still have game messages on the way: they go
   // nowhere.
+  buffer.consume(buffer.size());
   if (stage != Stage::Closing) read();
 }
 
-void Client::send(bool binary, std::string bytes) {
+void Client::send(bool binary, std::string_view bytes) {
   if (stage == Stage::Closing && !closeWhenSent) return;
   queuedBytes += bytes.size();
   if (queuedBytes > maxQueuedBytes) {
@@ -337,7 +383,13 @@ void Client::send(bool binary, std::string bytes) {
     drop();
     return;
   }
-  out.push_back({binary, std::move(bytes)});
+  Outgoing& next = out.emplace_back();
+  next.binary = binary;
+  if (!spare.empty()) {
+    next.bytes = std::move(spare.back());
+    spare.pop_back();
+  }
+  next.bytes.assign(bytes);
   if (!writing) write();
 }
 
@@ -356,6 +408,7 @@ void Client::write() {
   ws.async_write(asio::buffer(out.front().bytes), [self](beast::error_code ec, size_t) {
     self->writing = false;
     self->queuedBytes -= self->out.front().bytes.size();
+    if (self->spare.size() < 4) self->spare.push_back(std::move(self->out.front().bytes));
     self->out.pop_front();
     if (ec) {
       self->out.clear();
@@ -389,11 +442,12 @@ void Client::drop() {
   stage = Stage::Closing;
   closeWhenSent = false;
   helloTimer.cancel();
+  aliveTimer.cancel();
   cut();
 }
 
 void Lobby::accept() {
-  acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
+  acceptor.async_accept([this](beast::error_code ec, Socket socket) {
     if (ec == asio::error::operation_aborted) return;
     if (ec) {
       // Out of file descriptors, most likely: try again shortly rather than spin.
@@ -510,19 +564,19 @@ void Lobby::join(Client& client, std::string_view code) {
   client.send(false, "PAIRED");
 }
 
-void Lobby::relay(Client& from, std::string bytes) {
+void Lobby::relay(Client& from, std::string_view bytes) {
   Room& room = *from.room;
   const auto now = LobbyClock::now();
   room.lastMessage = now;
   const bool toGuest = room.host.get() == &from;
   if (!options.faults) {
     std::shared_ptr<Client> to = toGuest ? room.guest : room.host;
-    to->send(true, std::move(bytes));
+    to->send(true, bytes);
     return;
   }
   Direction& direction = toGuest ? room.toGuest : room.toHost;
   const auto at = releaseTime(*options.faults, direction.line, now, random);
-  direction.held.emplace_back(at, std::move(bytes));
+  direction.held.emplace_back(at, std::string(bytes));
   if (direction.held.size() == 1) {
     direction.timer.expires_at(at);
     direction.timer.async_wait([this, &room, toGuest](beast::error_code ec) {
@@ -548,7 +602,7 @@ void Lobby::deliver(Room& room, bool toGuest) {
   }
   // A send may cut a player that reads nothing, and so end the room: nothing here touches
   // the room after the first one.
-  for (std::string& bytes : due) to->send(true, std::move(bytes));
+  for (const std::string& bytes : due) to->send(true, bytes);
 }
 
 void Lobby::leave(Client& client, const std::string& why) {
@@ -565,7 +619,7 @@ void Lobby::leave(Client& client, const std::string& why) {
   const std::string code = room->code;
   rooms.erase(code);  // cancels its timers
   if (peer) {
-    for (auto& message : held) peer->send(true, std::move(message.second));
+    for (const auto& message : held) peer->send(true, message.second);
     peer->room = nullptr;
     peer->stage = Stage::Fresh;
     peer->send(false, "PEER-LEFT");
@@ -593,7 +647,8 @@ int runLobby(const LobbyOptions& options, const std::function<void(const std::st
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
   }
-  asio::io_context io(1);
+  // One thread, which does all: no locks in Asio's scheduler or reactor.
+  asio::io_context io(BOOST_ASIO_CONCURRENCY_HINT_UNSAFE);
   Lobby lobby(io, options, log);
   boost::system::error_code ec;
   const tcp::endpoint wanted(asio::ip::make_address(options.address), options.port);
