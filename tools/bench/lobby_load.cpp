@@ -3,9 +3,14 @@
 // second, and prints the relay delay's percentiles, the lobby's memory a room and its share
 // of its core. A measurement, not a test: run by hand, it ends by itself.
 //   pebbleclash-bench-lobby [--lobby PROGRAM] [--rooms N] [--rate HZ] [--seconds S]
-//                           [--threads T] [--bytes B]
+//                           [--threads T] [--bytes B] [--spin 1] [--steer CORES]
+// --steer (as root) has the loopback's receiving half run on CORES other cores than the
+// lobby's, as it runs on the players' own machines across a network, and puts the
+// loopback's setting back as it was however the run ends.
+#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,7 +52,13 @@ struct Settings {
   int threads = 0;  // 0: the cores but the lobby's, at most 6
   int bytes = 24;   // an Inputs message with a few frames of flags is about this size
   bool spin = false;
+  int steer = 0;  // cores that take the loopback's receiving half; 0: the lobby's own
+  std::string steeredTo;  // the mask written, once written
 };
+
+// Receive Packet Steering on the loopback: which cores run the receiving half of what is
+// sent on it. Unset (all zero), the sender's own core does, inside its send.
+constexpr const char* loopbackSteering = "/sys/class/net/lo/queues/rx-0/rps_cpus";
 
 // Relay delays in microseconds, one bucket each up to a second.
 struct Histogram {
@@ -172,6 +183,98 @@ double cpuSeconds(pid_t pid) {
   return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
+// The cores this process may use; the lobby takes the last, the players the others.
+std::vector<int> allowedCores() {
+  cpu_set_t allowed;
+  sched_getaffinity(0, sizeof allowed, &allowed);
+  std::vector<int> cores;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &allowed)) cores.push_back(c);
+  return cores;
+}
+
+// A CPU mask as the kernel reads it: hex, a comma between each 32 cores.
+std::string cpuMask(const std::vector<int>& cores) {
+  std::vector<uint32_t> words(1, 0);
+  for (int c : cores) {
+    if (size_t(c / 32) >= words.size()) words.resize(size_t(c / 32) + 1, 0);
+    words[size_t(c / 32)] |= 1u << (c % 32);
+  }
+  std::string text;
+  char word[9];
+  for (size_t i = words.size(); i-- > 0;) {
+    std::snprintf(word, sizeof word, i + 1 == words.size() ? "%x" : "%08x", words[i]);
+    text += (text.empty() ? "" : ",") + std::string(word);
+  }
+  return text;
+}
+
+bool writeFile(const char* path, const std::string& text) {
+  const int fd = open(path, O_WRONLY);
+  if (fd < 0) return false;
+  const bool whole = write(fd, text.data(), text.size()) == ssize_t(text.size());
+  return close(fd) == 0 && whole;
+}
+
+int runBench(Settings s);
+
+// Runs the measurement in a child with the loopback steered to `cores`, and puts the setting
+// back once the child has ended, whatever ended it; SIGINT, SIGTERM and SIGHUP meanwhile go
+// to the child, so that they too end with the setting restored.
+int steered(const Settings& s, const std::vector<int>& cores) {
+  std::ifstream in(loopbackSteering);
+  std::string saved;
+  if (!std::getline(in, saved)) {
+    std::fprintf(stderr, "pebbleclash-bench-lobby: --steer cannot read %s\n", loopbackSteering);
+    return 1;
+  }
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&signals, sig);
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &signals, &before);
+  const std::string mask = cpuMask(cores);
+  if (!writeFile(loopbackSteering, mask)) {
+    std::fprintf(stderr, "pebbleclash-bench-lobby: --steer cannot write %s\n", loopbackSteering);
+    return 1;
+  }
+  std::fprintf(stderr, "pebbleclash-bench-lobby: the loopback's receiving half on cores %s (was %s)\n", mask.c_str(),
+               saved.c_str());
+  const pid_t child = fork();
+  if (child == 0) {
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    Settings inner = s;
+    inner.steer = 0;
+    inner.steeredTo = mask;
+    std::fflush(stdout);
+    const int status = runBench(inner);
+    std::fflush(stdout);
+    _exit(status);
+  }
+  int status = 1;
+  if (child > 0) {
+    for (;;) {
+      int sig = 0;
+      if (sigwait(&signals, &sig) != 0) continue;
+      if (sig != SIGCHLD) {
+        kill(child, SIGTERM);
+        continue;
+      }
+      int wstatus = 0;
+      const pid_t ended = waitpid(child, &wstatus, WNOHANG);
+      if (ended == child) {
+        status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 1;
+        break;
+      }
+    }
+  }
+  const bool restored = writeFile(loopbackSteering, saved);
+  std::fprintf(stderr, restored ? "pebbleclash-bench-lobby: the loopback's steering is back to %s\n"
+                                : "pebbleclash-bench-lobby: COULD NOT put %s back; write it by hand\n",
+               restored ? saved.c_str() : (saved + " into " + loopbackSteering).c_str());
+  return restored ? status : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,20 +287,37 @@ int main(int argc, char** argv) {
     else if (a == "--seconds") s.seconds = std::stoi(v);
     else if (a == "--threads") s.threads = std::stoi(v);
     else if (a == "--spin") s.spin = v != "0";
+    else if (a == "--steer") s.steer = std::stoi(v);
     else if (a == "--bytes") s.bytes = std::max(8, std::min(int(maxGameMessageBytes), std::stoi(v)));
     else return std::fprintf(stderr, "pebbleclash-bench-lobby: unknown argument %s\n", a.c_str()), 2;
   }
+  if (s.steer > 0) {
+    if (geteuid() != 0) {
+      std::fprintf(stderr, "pebbleclash-bench-lobby: --steer writes %s, which only root may do\n", loopbackSteering);
+      return 2;
+    }
+    std::vector<int> cores = allowedCores();
+    if (cores.size() < 2) {
+      std::fprintf(stderr, "pebbleclash-bench-lobby: --steer needs a core besides the lobby's\n");
+      return 2;
+    }
+    cores.pop_back();  // the lobby's
+    cores.resize(std::min(cores.size(), size_t(s.steer)));
+    return steered(s, cores);
+  }
+  return runBench(s);
+}
+
+namespace {
+
+int runBench(Settings s) {
   rlimit files{};
   getrlimit(RLIMIT_NOFILE, &files);
   files.rlim_cur = files.rlim_max;
   setrlimit(RLIMIT_NOFILE, &files);
 
   // The lobby on the last core allowed, the players on the others.
-  cpu_set_t allowed;
-  sched_getaffinity(0, sizeof allowed, &allowed);
-  std::vector<int> cores;
-  for (int c = 0; c < CPU_SETSIZE; ++c)
-    if (CPU_ISSET(c, &allowed)) cores.push_back(c);
+  std::vector<int> cores = allowedCores();
   const int lobbyCore = cores.back();
   if (cores.size() > 1) cores.pop_back();
   if (s.threads <= 0) s.threads = std::min<int>(6, int(cores.size()));
@@ -206,6 +326,8 @@ int main(int argc, char** argv) {
   if (pipe(out) != 0) return 1;
   const pid_t lobby = fork();
   if (lobby == 0) {
+    // However the measurement ends, the lobby ends with it.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     cpu_set_t one;
     CPU_ZERO(&one);
     CPU_SET(lobbyCore, &one);
@@ -310,6 +432,8 @@ int main(int argc, char** argv) {
 
   std::printf("lobby on core %d, %d rooms, %d players at %d messages a second of %d bytes, %d player threads\n", lobbyCore,
               s.rooms, 2 * s.rooms, s.rate, s.bytes, s.threads);
+  std::printf("loopback's receiving half: %s\n",
+              s.steeredTo.empty() ? "in the sender's send" : ("on cores " + s.steeredTo).c_str());
   std::printf("rooms paired in %.2f s\n", setupSeconds);
   std::printf("relayed %.0f messages a second (%.0f sent), %llu sends skipped behind a busy socket\n",
               double(received - received0) / wall, double(sent - sent0) / wall, (unsigned long long)skipped);
@@ -323,3 +447,5 @@ int main(int argc, char** argv) {
               std::chrono::duration<double>(Clock::now() - started).count());
   return 0;
 }
+
+}  // namespace
