@@ -1,6 +1,6 @@
 // pebbleclash-fuzz-seeds OUT SOURCE: writes the fuzzers' seed corpora, one folder each
-// (OUT/png, OUT/settings, OUT/script, OUT/live, OUT/wire, OUT/session), so that nothing random is committed. Run by
-// scripts/fuzz before the fuzzers.
+// (OUT/png, OUT/settings, OUT/script, OUT/live, OUT/wire, OUT/session, OUT/frames), so that
+// nothing random is committed. Run by scripts/fuzz before the fuzzers.
 //   png       small pictures of every colour type, bit depth and interlacing libpng writes,
 //             with and without transparency and a colour chunk, and the game's smallest
 //   settings  files a player or the game writes, sound and not
@@ -8,6 +8,7 @@
 //   live      flags for one fighter and for two, on every map
 //   wire      one of every peer message, and an Inputs message at its bound
 //   session   a peer's first messages of a match, as length bytes and messages
+//   frames    what a client sends the lobby, in WebSocket frames, fragments and pings included
 #include <png.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "online/wire.h"
+#include "tools/lobby/frames.h"
 
 namespace fs = std::filesystem;
 
@@ -167,6 +169,18 @@ void wireSeeds(const fs::path& dir) {
   }
 }
 
+// What a client sends the lobby: its lines and messages, a ping, a message in fragments
+// with a ping between them, and a close. The fuzzer's first byte is the size of the pieces.
+void framesSeeds(const fs::path& dir) {
+  std::string talk = std::string(1, '\3') + clientFrame(Opcode::Text, "HOST 1") + clientFrame(Opcode::Binary, "inputs");
+  talk += clientFrame(Opcode::Ping, "p") + clientFrame(Opcode::Binary, std::string(14, 'x'));
+  talk += clientFrame(Opcode::Text, "JO", false) + clientFrame(Opcode::Ping, "") + clientFrame(Opcode::Continuation, "IN", false);
+  talk += clientFrame(Opcode::Continuation, " ABCDEF 1") + clientFrame(Opcode::Close, std::string("\3\350", 2));
+  save(dir / "talk", talk);
+  save(dir / "long", std::string(1, '\5') + clientFrame(Opcode::Text, std::string(64, 'y')) +
+                         clientFrame(Opcode::Text, std::string(200, 'z')));
+}
+
 // What a joiner sends in its first frames: flags, a ping, a checksum, with a length byte
 // before each.
 void sessionSeeds(const fs::path& dir) {
@@ -193,12 +207,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path out = argv[1], source = argv[2];
-  for (const char* d : {"png", "settings", "script", "live", "wire", "session"}) fs::create_directories(out / d);
+  for (const char* d : {"png", "settings", "script", "live", "wire", "session", "frames"}) fs::create_directories(out / d);
   pngSeeds(out / "png", source);
   settingsSeeds(out / "settings");
   scriptSeeds(out / "script", source);
   liveSeeds(out / "live");
   wireSeeds(out / "wire");
   sessionSeeds(out / "session");
+  framesSeeds(out / "frames");
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "tests/net/peers.h"
 #include "tests/net/raw_ws.h"
 #include "tests/support/lobby_process.h"
+#include "tools/lobby/frames.h"
 
 using namespace std::chrono_literals;
 
@@ -169,6 +170,41 @@ TEST(Lobby, CutsOffendersWithoutHurtingOtherRooms) {
   const std::string log = lobby.err();
   for (const Offence& o : inRoom) EXPECT_NE(log.find(o.logged), std::string::npos) << o.name << "\n" << log;
   EXPECT_NE(log.find("not WebSocket"), std::string::npos) << log;
+}
+
+TEST(Lobby, TakesMessagesInFragmentsAnswersPingsAndReadsFramesSentWithTheRequest) {
+  Lobby lobby;
+  Peer host(lobby.url);
+  const std::string code = host.host();
+  RawWs guest(lobby.port);
+  ASSERT_TRUE(guest.upgraded()) << guest.answer;
+  // The line in two pieces with a ping between them: the pong comes first, then the pairing.
+  const std::string join = "JOIN " + code + " " + std::to_string(lobbyVersion);
+  guest.put(clientFrame(Opcode::Text, join.substr(0, 3), false) + clientFrame(Opcode::Ping, "p1") +
+            clientFrame(Opcode::Continuation, join.substr(3)));
+  EXPECT_EQ(guest.take(4).value_or("(closed)"), std::string("\x8a\x02p1", 4));
+  EXPECT_EQ(guest.next().value_or("(closed)"), "PAIRED");
+  EXPECT_EQ(host.line(), "PAIRED");
+  guest.put(clientFrame(Opcode::Binary, "in ", false) + clientFrame(Opcode::Continuation, "pieces"));
+  EXPECT_EQ(host.message(), "in pieces");
+  host.send("back");
+  EXPECT_EQ(guest.next().value_or("(closed)"), "back");
+  // A client that does not wait for the upgrade's answer before its first line.
+  RawSocket eager(lobby.port);
+  eager.put("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n" +
+            clientFrame(Opcode::Text, "HOST " + std::to_string(lobbyVersion)));
+  std::string answer;
+  while (answer.find("\r\n\r\n") == std::string::npos) {
+    const auto c = eager.take(1);
+    if (!c) break;
+    answer += *c;
+  }
+  EXPECT_EQ(answer.rfind("HTTP/1.1 101", 0), 0u) << answer;
+  const auto room = eager.take(2 + 5 + size_t(roomCodeLength));
+  ASSERT_TRUE(room);
+  EXPECT_EQ(room->substr(2, 5), "ROOM ");
+  EXPECT_TRUE(validRoomCode(room->substr(7))) << *room;
 }
 
 TEST(Lobby, RefusesAnAddressAfterTenWrongCodesInAMinute) {

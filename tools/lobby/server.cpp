@@ -10,10 +10,13 @@
 #include <boost/beast/websocket.hpp>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <sstream>
 #include <unordered_map>
+
+#include "tools/lobby/frames.h"
 
 namespace beast = boost::beast;
 namespace http = beast::http;
@@ -129,55 +132,62 @@ using Socket = asio::basic_stream_socket<tcp, Executor>;
 using Acceptor = asio::basic_socket_acceptor<tcp, Executor>;
 using Timer = asio::basic_waitable_timer<std::chrono::steady_clock, asio::wait_traits<std::chrono::steady_clock>, Executor>;
 
-struct Outgoing {
-  bool binary = false;
-  std::string bytes;
-};
-
 enum class Stage { Handshake, Fresh, Hosting, Paired, Closing };
 
 struct Client : std::enable_shared_from_this<Client> {
   Client(Lobby& lobby, Socket socket)
-      : lobby(lobby), ws(std::move(socket)), helloTimer(ws.get_executor()), aliveTimer(ws.get_executor()) {}
+      : lobby(lobby), socket(std::move(socket)), helloTimer(this->socket.get_executor()),
+        aliveTimer(this->socket.get_executor()) {}
 
   Lobby& lobby;
-  // A bare socket rather than Beast's timed stream, which arms and cancels a timer for every
-  // read and write: the relay's whole cost is a read and a write a message.
-  websocket::stream<Socket> ws;
-  beast::flat_buffer buffer;
+  Socket socket;
+  // Beast answers the upgrade. From then on the lobby reads and writes the frames itself, in
+  // buffers of its own: a relayed message is read, unmasked and copied into the peer's
+  // frames, and sent in the same handler, with no allocation and no Beast operation, whose
+  // layers of handlers cost more than the read and the write themselves.
+  std::optional<websocket::stream<Socket&>> upgrade;
+  beast::flat_buffer buffer;  // the HTTP request, and whatever came after it
   std::optional<http::request_parser<http::empty_body>> request;
   Timer helloTimer;
-  // Beast's own idle timeout re-arms a timer at every read; this one looks every alivePeriod
-  // whether anything came since its last look.
+  // Looks every alivePeriod whether anything came since its last look, where a timeout
+  // re-armed at every read would cost a timer's work a message.
   Timer aliveTimer;
   bool heard = false, pinged = false;
   std::string address;
   Stage stage = Stage::Handshake;
   Room* room = nullptr;
-  std::deque<Outgoing> out;
-  // Strings of messages sent, kept for the next ones rather than allocated for each.
-  std::vector<std::string> spare;
-  size_t queuedBytes = 0;
+  ClientReader reader = clientReader(maxControlBytes, maxGameMessageBytes);
+  std::string in;  // read, not yet taken as frames: the first inEnd bytes
+  size_t inEnd = 0;
+  std::string pending, sending;  // frames to send, and those the socket is taking
   bool writing = false;
-  bool closeWhenSent = false;
+  bool flushQueued = false;
+  bool cutWhenSent = false;
   RateWindow rate;
 
   void start();
   void onRequest(beast::error_code ec);
+  void opened();
   void read();
-  void onRead(beast::error_code ec);
-  void send(bool binary, std::string_view bytes);
-  void keepAlive();
-  void write();
-  // Sends "ERROR reason", then closes.
+  void onRead(beast::error_code ec, size_t bytes);
+  // Takes the frames the buffer holds; false once the connection is done with.
+  bool takeInput();
+  bool handle(const ClientEvent& event);
+  void queue(Opcode opcode, std::string_view payload);
+  void flush();
+  size_t queuedBytes() const { return pending.size() + sending.size(); }
+  // Sends "ERROR reason" and a close, then waits closeTime at most for the client's close.
   void refuse(const std::string& reason);
+  // Ends the connection once what is queued is sent, and within closeTime whatever happens.
+  void finish();
   void drop();
   // Closes the socket under whatever is pending on it.
   void cut() {
     beast::error_code ignored;
-    ws.next_layer().close(ignored);
+    socket.close(ignored);
   }
   void awaitHello(std::chrono::milliseconds time);
+  void keepAlive();
 };
 
 struct Direction {
@@ -207,6 +217,10 @@ struct Lobby {
   std::unordered_map<std::string, std::unique_ptr<Room>> rooms;
   WrongCodes wrongCodes;
   std::mt19937_64 random;
+  // While a batch of input is handled, what it queues for each client waits for its end, so
+  // that all one read brings for one player leaves in one write.
+  bool batching = false;
+  std::vector<std::shared_ptr<Client>> dirty;
 
   void accept();
   void sweep();
@@ -219,6 +233,21 @@ struct Lobby {
   void leave(Client& client, const std::string& why);
   void close(Room& room, const std::string& why);
   void note(const std::string& text) { log << text << '\n' << std::flush; }
+  void flushDirty();
+};
+
+// Holds the lobby's sends while it lives; the outermost one sends them as it ends.
+struct Batch {
+  explicit Batch(Lobby& lobby) : lobby(lobby), outer(!lobby.batching) { lobby.batching = true; }
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+  ~Batch() {
+    if (!outer) return;
+    lobby.batching = false;
+    lobby.flushDirty();
+  }
+  Lobby& lobby;
+  bool outer;
 };
 
 void Client::start() {
@@ -232,8 +261,7 @@ void Client::start() {
   request->header_limit(maxHeaderBytes);
   request->body_limit(0);
   auto self = shared_from_this();
-  http::async_read(ws.next_layer(), buffer, *request,
-                   [self](beast::error_code ec, size_t) { self->onRequest(ec); });
+  http::async_read(socket, buffer, *request, [self](beast::error_code ec, size_t) { self->onRequest(ec); });
 }
 
 void Client::onRequest(beast::error_code ec) {
@@ -247,9 +275,9 @@ void Client::onRequest(beast::error_code ec) {
       answer->body() = "This is a Pebbleclash lobby: the game connects here.\n";
       answer->prepare_payload();
       auto self = shared_from_this();
-      http::async_write(ws.next_layer(), *answer, [self, answer](beast::error_code, size_t) {
+      http::async_write(socket, *answer, [self, answer](beast::error_code, size_t) {
         beast::error_code ignored;
-        self->ws.next_layer().shutdown(tcp::socket::shutdown_both, ignored);
+        self->socket.shutdown(tcp::socket::shutdown_both, ignored);
         self->cut();
       });
     } else {
@@ -270,34 +298,38 @@ void Client::onRequest(beast::error_code ec) {
     if (!bad) address = claimed.to_string();
   }
   helloTimer.cancel();
+  upgrade.emplace(socket);
   websocket::stream_base::timeout timeout;
   timeout.handshake_timeout = handshakeTime;
   timeout.idle_timeout = websocket::stream_base::none();
   timeout.keep_alive_pings = false;
-  ws.set_option(timeout);
-  ws.read_message_max(maxControlBytes);
-  // A ping or a pong is word from the client as much as a message is.
-  ws.control_callback([this](websocket::frame_type, beast::string_view) { heard = true; });
+  upgrade->set_option(timeout);
   auto self = shared_from_this();
-  ws.async_accept(request->release(), [self](beast::error_code ec) {
+  upgrade->async_accept(request->release(), [self](beast::error_code ec) {
     self->request.reset();
+    // Beast's operation still holds its stream's state while this runs: let go of it after.
+    asio::post(self->socket.get_executor(), [self] { self->upgrade.reset(); });
     if (ec) {
       self->lobby.note(self->address + ": cut, bad WebSocket handshake");
       return;
     }
-    // From now on the handshake time bounds the closing one: a client that breaks the
-    // protocol, or leaves, is not waited for long.
-    websocket::stream_base::timeout open;
-    open.handshake_timeout = closeTime;
-    open.idle_timeout = websocket::stream_base::none();
-    open.keep_alive_pings = false;
-    self->ws.set_option(open);
-    self->stage = Stage::Fresh;
-    self->awaitHello(std::chrono::duration_cast<std::chrono::milliseconds>(helloTime));
-    self->heard = true;
-    self->keepAlive();
-    self->read();
+    self->opened();
   });
+}
+
+void Client::opened() {
+  stage = Stage::Fresh;
+  beast::error_code ignored;
+  socket.non_blocking(true, ignored);
+  // A client may send its first frames right behind its request.
+  in.resize(std::max<size_t>(1024, buffer.size()));
+  std::memcpy(in.data(), buffer.data().data(), buffer.size());
+  inEnd = buffer.size();
+  buffer = beast::flat_buffer();
+  awaitHello(std::chrono::duration_cast<std::chrono::milliseconds>(helloTime));
+  heard = true;
+  keepAlive();
+  if (takeInput()) read();
 }
 
 void Client::awaitHello(std::chrono::milliseconds time) {
@@ -319,9 +351,8 @@ void Client::keepAlive() {
     if (self->heard) {
       self->heard = self->pinged = false;
     } else if (!self->pinged) {
-      // Beast lets one ping wait behind a write in progress.
       self->pinged = true;
-      self->ws.async_ping({}, [self](beast::error_code) {});
+      self->queue(Opcode::Ping, {});
     } else {
       self->cut();  // its read ends, and with it its part in a room
       return;
@@ -332,118 +363,208 @@ void Client::keepAlive() {
 
 void Client::read() {
   auto self = shared_from_this();
-  ws.async_read(buffer, [self](beast::error_code ec, size_t) { self->onRead(ec); });
+  socket.async_read_some(asio::buffer(in.data() + inEnd, in.size() - inEnd),
+                         [self](beast::error_code ec, size_t bytes) { self->onRead(ec, bytes); });
 }
 
-void Client::onRead(beast::error_code ec) {
+void Client::onRead(beast::error_code ec, size_t bytes) {
   if (ec) {
-    // A cut client has already told its room; this is the socket's own end.
-    if (stage != Stage::Closing) {
-      const bool cleanly = ec == websocket::error::closed;
-      if (ec == websocket::error::message_too_big) lobby.note(address + ": cut, message too big");
-      lobby.leave(*this, cleanly ? "left" : "vanished");
-    }
+    // The end of the stream without a close, a reset, or a cut: a cut client has already
+    // told its room.
+    if (stage != Stage::Closing) lobby.leave(*this, "vanished");
     stage = Stage::Closing;
     helloTimer.cancel();
     aliveTimer.cancel();
+    cut();
     return;
   }
+  inEnd += bytes;
   heard = true;
-  if (stage == Stage::Closing) return;
+  if (takeInput()) read();
+}
+
+bool Client::takeInput() {
+  Batch batch(lobby);
+  size_t at = 0, needed = 0;
+  bool open = true;
+  while (open) {
+    const ClientEvent event = nextClientEvent(reader, in.data() + at, inEnd - at);
+    at += event.consumed;
+    if (event.kind == ClientEvent::Kind::Incomplete) {
+      needed = event.needed;
+      break;
+    }
+    open = handle(event);
+  }
+  if (!open || !socket.is_open()) return false;
+  std::memmove(in.data(), in.data() + at, inEnd - at);
+  inEnd -= at;
+  // Room for the whole of a frame begun, which the reader bounds, and for more behind it.
+  if (needed > in.size()) in.resize(needed);
+  if (inEnd == in.size()) in.resize(in.size() + 1024);
+  return true;
+}
+
+bool Client::handle(const ClientEvent& event) {
+  using Kind = ClientEvent::Kind;
+  if (stage == Stage::Closing) {
+    // A refused client's last words go unheard; its close, or anything broken, ends it.
+    if (event.kind == Kind::Close || event.kind == Kind::Broken || event.kind == Kind::TooBig) {
+      finish();
+      return false;
+    }
+    return true;
+  }
+  switch (event.kind) {
+    case Kind::Broken:
+      lobby.leave(*this, "vanished");
+      stage = Stage::Closing;
+      cut();
+      return false;
+    case Kind::TooBig:
+      if (event.opcode == Opcode::Binary) {
+        lobby.note(address + ": cut, game message of " + std::to_string(event.size) + " bytes");
+        refuse("BAD");
+        finish();
+      } else {
+        lobby.note(address + ": cut, message too big");
+        lobby.leave(*this, "vanished");
+        stage = Stage::Closing;
+        cut();
+      }
+      return false;
+    case Kind::Close:
+      lobby.leave(*this, "left");
+      // The answer to a close echoes its code.
+      queue(Opcode::Close, event.payload.substr(0, 2));
+      finish();
+      return false;
+    case Kind::Pong:
+      return true;
+    default:
+      break;
+  }
   if (!allowMessage(rate, LobbyClock::now())) {
     lobby.note(address + ": cut, more than " + std::to_string(maxMessagesPerSecond) + " messages a second");
     refuse("LIMIT");
-    return;
+    return true;
   }
-  // The message stays in the buffer until it has been handled: a relayed one is copied
-  // straight into the peer's queue.
-  const std::string_view bytes(static_cast<const char*>(buffer.data().data()), buffer.size());
-  if (ws.got_text()) {
-    lobby.line(*this, bytes);
-  } else if (bytes.size() > maxGameMessageBytes || bytes.empty()) {
-    lobby.note(address + ": cut, game message of " + std::to_string(bytes.size()) + " bytes");
+  if (event.kind == Kind::Ping) {
+    queue(Opcode::Pong, event.payload);
+  } else if (event.kind == Kind::Text) {
+    lobby.line(*this, event.payload);
+  } else if (event.payload.empty()) {
+    lobby.note(address + ": cut, game message of 0 bytes");
     refuse("BAD");
   } else if (stage == Stage::Paired) {
-    lobby.relay(*this, bytes);
+    lobby.relay(*this, event.payload);
   } else if (stage == Stage::Hosting) {
     lobby.note(address + ": cut, game message before pairing");
     refuse("BAD");
   }
   // A Fresh client whose peer just left may still have game messages on the way: they go
   // nowhere.
-  buffer.consume(buffer.size());
-  if (stage != Stage::Closing) read();
+  return true;
 }
 
-void Client::send(bool binary, std::string_view bytes) {
-  if (stage == Stage::Closing && !closeWhenSent) return;
-  queuedBytes += bytes.size();
-  if (queuedBytes > maxQueuedBytes) {
+void Client::queue(Opcode opcode, std::string_view payload) {
+  if (stage == Stage::Closing || !socket.is_open()) return;
+  if (queuedBytes() + payload.size() > maxQueuedBytes) {
     lobby.note(address + ": cut, reads nothing");
     drop();
     return;
   }
-  Outgoing& next = out.emplace_back();
-  next.binary = binary;
-  if (!spare.empty()) {
-    next.bytes = std::move(spare.back());
-    spare.pop_back();
+  appendServerFrame(pending, opcode, payload);
+  if (writing || flushQueued) return;
+  if (lobby.batching) {
+    flushQueued = true;
+    lobby.dirty.push_back(shared_from_this());
+  } else {
+    flush();
   }
-  next.bytes.assign(bytes);
-  if (!writing) write();
 }
 
-void Client::write() {
-  if (out.empty()) {
-    if (closeWhenSent) {
-      closeWhenSent = false;
-      auto self = shared_from_this();
-      ws.async_close(websocket::close_code::normal, [self](beast::error_code) {});
-    }
-    return;
-  }
-  writing = true;
-  ws.binary(out.front().binary);
-  auto self = shared_from_this();
-  ws.async_write(asio::buffer(out.front().bytes), [self](beast::error_code ec, size_t) {
-    self->writing = false;
-    self->queuedBytes -= self->out.front().bytes.size();
-    if (self->spare.size() < 4) self->spare.push_back(std::move(self->out.front().bytes));
-    self->out.pop_front();
-    if (ec) {
-      self->out.clear();
-      self->queuedBytes = 0;
-      self->closeWhenSent = false;
+void Client::flush() {
+  if (writing || !socket.is_open()) return;
+  if (!pending.empty()) {
+    // Straight to the socket, which takes it all unless its buffer is full.
+    beast::error_code ec;
+    const size_t sent = socket.write_some(asio::buffer(pending), ec);
+    if (ec && ec != asio::error::would_block) {
+      pending.clear();
+      cut();  // its read ends too, and says so
       return;
     }
-    self->write();
-  });
+    pending.erase(0, sent);
+    if (!pending.empty()) {
+      std::swap(pending, sending);
+      writing = true;
+      auto self = shared_from_this();
+      asio::async_write(socket, asio::buffer(sending), [self](beast::error_code e, size_t) {
+        self->writing = false;
+        self->sending.clear();
+        if (e) {
+          self->pending.clear();
+          self->cut();
+          return;
+        }
+        self->flush();
+      });
+      return;
+    }
+  }
+  if (cutWhenSent) cut();
 }
 
 void Client::refuse(const std::string& reason) {
   if (stage == Stage::Closing) return;
   auto self = shared_from_this();  // leaving the room lets go of the room's hold on it
   lobby.leave(*this, "was cut");
-  send(false, "ERROR " + reason);
+  queue(Opcode::Text, "ERROR " + reason);
+  queue(Opcode::Close, std::string("\x03\xe8", 2));  // 1000, a normal close
   stage = Stage::Closing;
-  closeWhenSent = true;
+  aliveTimer.cancel();
   // A client that never answers the close, or is still pouring in what it sent before, is
   // not waited for.
   helloTimer.expires_after(closeTime);
   helloTimer.async_wait([self](beast::error_code ec) {
     if (!ec) self->cut();
   });
-  if (!writing) write();
+}
+
+void Client::finish() {
+  stage = Stage::Closing;
+  aliveTimer.cancel();
+  if (writing || !pending.empty()) {
+    cutWhenSent = true;
+    auto self = shared_from_this();
+    helloTimer.expires_after(closeTime);
+    helloTimer.async_wait([self](beast::error_code ec) {
+      if (!ec) self->cut();
+    });
+  } else {
+    helloTimer.cancel();
+    cut();
+  }
 }
 
 void Client::drop() {
   auto self = shared_from_this();
   lobby.leave(*this, "was cut");
   stage = Stage::Closing;
-  closeWhenSent = false;
   helloTimer.cancel();
   aliveTimer.cancel();
   cut();
+}
+
+void Lobby::flushDirty() {
+  // A flush may cut a client, and a cut queue more: one at a time, until none is left.
+  while (!dirty.empty()) {
+    std::shared_ptr<Client> client = std::move(dirty.back());
+    dirty.pop_back();
+    client->flushQueued = false;
+    client->flush();
+  }
 }
 
 void Lobby::accept() {
@@ -536,7 +657,7 @@ void Lobby::host(Client& client) {
   client.helloTimer.cancel();
   rooms.emplace(code, std::move(room));
   note("room " + code + ": opened by " + client.address);
-  client.send(false, "ROOM " + code);
+  client.queue(Opcode::Text, "ROOM " + code);
 }
 
 void Lobby::join(Client& client, std::string_view code) {
@@ -560,8 +681,8 @@ void Lobby::join(Client& client, std::string_view code) {
   room.host->stage = Stage::Paired;
   client.helloTimer.cancel();
   note("room " + room.code + ": paired with " + client.address);
-  room.host->send(false, "PAIRED");
-  client.send(false, "PAIRED");
+  room.host->queue(Opcode::Text, "PAIRED");
+  client.queue(Opcode::Text, "PAIRED");
 }
 
 void Lobby::relay(Client& from, std::string_view bytes) {
@@ -571,7 +692,7 @@ void Lobby::relay(Client& from, std::string_view bytes) {
   const bool toGuest = room.host.get() == &from;
   if (!options.faults) {
     std::shared_ptr<Client> to = toGuest ? room.guest : room.host;
-    to->send(true, bytes);
+    to->queue(Opcode::Binary, bytes);
     return;
   }
   Direction& direction = toGuest ? room.toGuest : room.toHost;
@@ -602,7 +723,7 @@ void Lobby::deliver(Room& room, bool toGuest) {
   }
   // A send may cut a player that reads nothing, and so end the room: nothing here touches
   // the room after the first one.
-  for (const std::string& bytes : due) to->send(true, bytes);
+  for (const std::string& bytes : due) to->queue(Opcode::Binary, bytes);
 }
 
 void Lobby::leave(Client& client, const std::string& why) {
@@ -619,10 +740,10 @@ void Lobby::leave(Client& client, const std::string& why) {
   const std::string code = room->code;
   rooms.erase(code);  // cancels its timers
   if (peer) {
-    for (const auto& message : held) peer->send(true, message.second);
+    for (const auto& message : held) peer->queue(Opcode::Binary, message.second);
     peer->room = nullptr;
     peer->stage = Stage::Fresh;
-    peer->send(false, "PEER-LEFT");
+    peer->queue(Opcode::Text, "PEER-LEFT");
     // The one left behind may host or join again; it may not sit on the socket forever.
     peer->awaitHello(options.idleExpiry);
   }
