@@ -36,16 +36,22 @@ std::optional<FillKernel> chosenKernel;  // none: the fastest this processor run
 struct Tables {
   int canvasW;
   const uint16_t* edge;     // per canvas column, the share of its right-hand neighbour
-  const uint8_t* edgeBytes;  // the same for each byte of the row
+  const uint16_t* edgeHalves;  // the same for each half of each pixel of the row
   const int32_t* flatIndex;  // per screen column, where in lo it reads
   uint32_t* lo;
   uint32_t* mid;
-  // AVX2, as its 16-bit lanes see the edges (w << 7, two lanes a pixel), and for eight
-  // screen columns at a time from column 0 the first one's place in the paired row and
-  // each one's place from there; pairIndex is every column's place, for the ends.
+  // AVX-512, as its 16-bit lanes see the edges (w << 7, two lanes a pixel).
   const int16_t* edgeLanes;
-  const int32_t* pairBase8;
+  // AVX2: the edges' weights as blendSigned takes them, 64 bytes for each eight canvas
+  // columns from column 0; for each eight screen columns from column 0, the first one's
+  // place in the paired row (at that first column) and each one's place from there, and
+  // the same for the eight that end the screen's row; pairIndex is every column's place.
+  int width;  // screen columns
+  const uint8_t* pairWeights;
+  const int32_t* pairStart;
   const int32_t* pairIndex8;
+  int32_t tailStart;
+  const int32_t* tailIndex;
   const int32_t* pairIndex;
   uint32_t* pairs;
   // AVX-512: for sixteen screen columns at a time from column 0, the first one's canvas
@@ -68,27 +74,53 @@ struct Band {
 
 // ---- The portable kernels -----------------------------------------------------------------
 
-// Plain loops over bytes that compilers turn into vector code on any processor: each byte
-// is (p * (256 - w) + q * w + 128) >> 8, which fits 16-bit lanes. Runs of a fixed length
-// let them do so without a scalar loop or alias checks to fall back on.
-constexpr size_t byteRun = 64;
+// Plain loops that compilers turn into vector code on any processor. Each byte is
+// (p * (256 - w) + q * w + 128) >> 8, below 65536, so two bytes side by side in a 16-bit
+// lane are blended in that lane's own arithmetic, which wraps where the bytes' sums never
+// reach: the low byte's sum shifted down, the high byte's with its low byte cleared. Which
+// of the two is which in memory does not matter: both take the same weight. Runs of a
+// fixed length let compilers do so without a scalar loop or alias checks to fall back on;
+// the rows are pixels, read as lanes through a type that may alias them (GCC and Clang
+// both have it).
+constexpr size_t laneRun = 32, byteRun = 2 * laneRun;
+typedef uint16_t __attribute__((may_alias)) Lane;
+
+inline uint16_t blendLane(uint16_t p, uint16_t q, uint16_t v, uint16_t w) {
+  const uint16_t low = uint16_t(uint16_t(uint16_t((p & 0xff) * v) + uint16_t((q & 0xff) * w)) + 128u) >> 8;
+  const uint16_t high = uint16_t(uint16_t(uint16_t((p >> 8) * v) + uint16_t((q >> 8) * w)) + 128u) & 0xff00u;
+  return uint16_t(low | high);
+}
+
+inline uint8_t blendByte(uint32_t p, uint32_t q, uint32_t w) { return uint8_t((p * (256 - w) + q * w + 128) >> 8); }
 
 // o = blend(a, b, w) over n bytes.
 void blendBytes(const uint8_t* __restrict a, const uint8_t* __restrict b, uint8_t* __restrict o, size_t n,
                 uint32_t w) {
-  const uint32_t v = 256 - w;
+  const uint16_t lw = uint16_t(w), lv = uint16_t(256 - w);
   size_t i = 0;
-  for (; i + byteRun <= n; i += byteRun)
-    for (size_t c = i; c < i + byteRun; ++c) o[c] = uint8_t((a[c] * v + b[c] * w + 128) >> 8);
-  for (; i < n; ++i) o[i] = uint8_t((a[i] * v + b[i] * w + 128) >> 8);
+  for (; i + byteRun <= n; i += byteRun) {
+    const Lane* __restrict p = reinterpret_cast<const Lane*>(a + i);
+    const Lane* __restrict q = reinterpret_cast<const Lane*>(b + i);
+    Lane* __restrict r = reinterpret_cast<Lane*>(o + i);
+#pragma GCC unroll 4
+    for (size_t c = 0; c < laneRun; ++c) r[c] = blendLane(p[c], q[c], lv, lw);
+  }
+  for (; i < n; ++i) o[i] = blendByte(a[i], b[i], w);
 }
 
-// mid = blend(lo, the pixel after lo, w) over n bytes, each with its own weight.
-void edgeBytes(const uint8_t* __restrict lo, const uint8_t* __restrict w, uint8_t* __restrict mid, size_t n) {
+// mid = blend(lo, the pixel after lo, w) over n bytes, each pixel with its own weight: w
+// holds it for each 16-bit lane, two lanes a pixel.
+void edgeBytes(const uint8_t* __restrict lo, const uint16_t* __restrict w, uint8_t* __restrict mid, size_t n) {
   size_t i = 0;
-  for (; i + byteRun <= n; i += byteRun)
-    for (size_t c = i; c < i + byteRun; ++c) mid[c] = uint8_t((lo[c] * (256 - w[c]) + lo[c + 4] * w[c] + 128) >> 8);
-  for (; i < n; ++i) mid[i] = uint8_t((lo[i] * (256 - w[i]) + lo[i + 4] * w[i] + 128) >> 8);
+  for (; i + byteRun <= n; i += byteRun) {
+    const Lane* __restrict p = reinterpret_cast<const Lane*>(lo + i);
+    const Lane* __restrict q = reinterpret_cast<const Lane*>(lo + i + 4);
+    Lane* __restrict r = reinterpret_cast<Lane*>(mid + i);
+    const uint16_t* __restrict lw = w + i / 2;
+#pragma GCC unroll 4
+    for (size_t c = 0; c < laneRun; ++c) r[c] = blendLane(p[c], q[c], uint16_t(256 - lw[c]), lw[c]);
+  }
+  for (; i < n; ++i) mid[i] = blendByte(lo[i], lo[i + 4], w[i / 2]);
 }
 
 // to[i] = from[index[i]] for i in [0, n), four pixels a store: the stores bound this loop.
@@ -109,7 +141,7 @@ void blendRowsPortable(const uint32_t* p, const uint32_t* q, uint32_t* out, int 
 // mid[j] = blend(lo[j], lo[j + 1], edge[j]) for j in [j0, j1).
 void edgesPortable(const Tables& t, int j0, int j1) {
   if (j0 >= j1) return;
-  edgeBytes(reinterpret_cast<const uint8_t*>(t.lo + j0), t.edgeBytes + size_t(j0) * 4,
+  edgeBytes(reinterpret_cast<const uint8_t*>(t.lo + j0), t.edgeHalves + size_t(j0) * 2,
             reinterpret_cast<uint8_t*>(t.mid + j0), size_t(j1 - j0) * 4);
 }
 
@@ -201,20 +233,56 @@ __attribute__((target("avx2"))) void blendRowsAvx2(const uint32_t* p, const uint
   if (j < n) blendRowsPortable(p + j, q + j, out + j, n - j, w);
 }
 
-// The paired row for canvas columns [j0, j1): eight canvas pixels and their edges a step,
-// interleaved as they come out.
+// The blend again, in the fewest steps AVX2 has for it. With the pixels' bytes taken as
+// signed (each less 128, which flipping its top bit gives) and interleaved p, q, maddubs
+// multiplies them by the unsigned weights 256 - w and w and adds each pair:
+// (256 - w) * p + w * q - 32768, which always fits 16 bits; mulhrs by 128 rounds it down
+// to a byte as blend does, ((s + 128) >> 8), still less 128, and flipping the top bits of
+// the packed bytes gives the blend. `weights` holds 256 - w and w for each pair of bytes of
+// the pixels that unpacklo (lo) and unpackhi (hi) put side by side; a weight of 0, whose
+// 256 does not fit a byte, takes 128 and 128 (nothing reads those pixels).
+__attribute__((target("avx2"))) inline __m256i blendSigned(__m256i p, __m256i q, __m256i weightsLo,
+                                                            __m256i weightsHi) {
+  const __m256i top = _mm256_set1_epi8(char(0x80)), half = _mm256_set1_epi16(128);
+  p = _mm256_xor_si256(p, top);
+  q = _mm256_xor_si256(q, top);
+  const __m256i lo = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(weightsLo, _mm256_unpacklo_epi8(p, q)), half);
+  const __m256i hi = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(weightsHi, _mm256_unpackhi_epi8(p, q)), half);
+  return _mm256_xor_si256(_mm256_packs_epi16(lo, hi), top);
+}
+
+// 256 - w and w, as blendSigned takes them, for every pair of bytes.
+__attribute__((target("avx2"))) inline __m256i uniformWeights(uint32_t w) {
+  return _mm256_set1_epi16(int16_t(uint16_t(256 - w) | uint16_t(w << 8)));
+}
+
+// Eight canvas pixels and their blended right-hand edges, interleaved into sixteen places
+// of the paired row; `next` is each pixel's right-hand neighbour.
+__attribute__((target("avx2"))) inline void pairEight(__m256i here, __m256i next, const uint8_t* weights,
+                                                      uint32_t* to) {
+  const __m256i mid = blendSigned(here, next, _mm256_load_si256(reinterpret_cast<const __m256i*>(weights)),
+                                  _mm256_load_si256(reinterpret_cast<const __m256i*>(weights + 32)));
+  const __m256i a = _mm256_unpacklo_epi32(here, mid), b = _mm256_unpackhi_epi32(here, mid);
+  store8(to, _mm256_permute2x128_si256(a, b, 0x20));
+  store8(to + 8, _mm256_permute2x128_si256(a, b, 0x31));
+}
+
+// The paired row for canvas columns [j0, j1), and perhaps a few either side: eight canvas
+// pixels a step from a multiple of eight, the last whole eight of the row with its own
+// pixels shifted for neighbours (the last has none), and what is left one at a time.
 __attribute__((target("avx2"))) void pairsAvx2(const uint32_t* row, const Tables& t, int j0, int j1) {
-  uint32_t* pairs = t.pairs;
+  uint32_t* const pairs = t.pairs;
+  const uint8_t* const weights = t.pairWeights;
   const int width = t.canvasW;
-  int j = j0;
-  for (; j < j1 && j + 9 <= width; j += 8) {
+  int j = j0 & ~7;
+  for (; j < j1 && j + 8 < width; j += 8) pairEight(load8(row + j), load8(row + j + 1), weights + 8 * j, pairs + 2 * j);
+  if (j < j1 && j + 8 == width) {
     const __m256i here = load8(row + j);
-    const __m256i mid = blendVectors(here, load8(row + j + 1), load8(t.edgeLanes + 2 * j));
-    const __m256i a = _mm256_unpacklo_epi32(here, mid), b = _mm256_unpackhi_epi32(here, mid);
-    store8(pairs + 2 * j, _mm256_permute2x128_si256(a, b, 0x20));
-    store8(pairs + 2 * j + 8, _mm256_permute2x128_si256(a, b, 0x31));
+    pairEight(here, _mm256_permutevar8x32_epi32(here, _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 7)), weights + 8 * j,
+              pairs + 2 * j);
+    j += 8;
   }
-  for (; j < j1; ++j) {
+  for (j = std::max(j, j0); j < j1; ++j) {
     pairs[2 * j] = row[j];
     pairs[2 * j + 1] = j + 1 < width ? blend(row[j], row[j + 1], t.edge[j]) : row[j];
   }
@@ -223,75 +291,58 @@ __attribute__((target("avx2"))) void pairsAvx2(const uint32_t* row, const Tables
 // Eight screen columns reach across at most eight places of the paired row (or sixteen
 // when `wide`, at scales below about 2.3x; kernelsFor checks), so each step of the band's
 // gather below is one load and one permute (or two of each and a pick).
-
-// The same blend with one weight for every byte, in fewer steps: the bytes of p and q
-// interleaved, maddubs gives (q - p) * w in one step where w fits a signed byte, and
-// mulhrs rounds it as blend does, ((q - p) * w + 128) >> 8, the byte to add to p (modulo
-// 256, since the sum is a byte). A weight past 128 is 256 - w with p and q swapped, the same
-// sum; 128 itself is 64 with twice the rounding step. `weights` holds -w and w for each
-// pair of bytes, `round` the rounding step (128, or 256 for 128).
-struct UniformBlend {
-  __m256i weights, round;
-  bool swap;
-};
-
-__attribute__((target("avx2"))) inline UniformBlend uniformBlend(uint32_t w) {
-  const bool swap = w > 128;
-  const int u = swap ? int(256 - w) : int(w);
-  const int wb = u == 128 ? 64 : u;
-  return {_mm256_set1_epi16(int16_t(uint16_t(uint8_t(-wb)) | uint16_t(wb << 8))),
-          _mm256_set1_epi16(int16_t(u == 128 ? 256 : 128)), swap};
+template <bool wide>
+__attribute__((target("avx2"), always_inline)) inline __m256i gatherEight(const uint32_t* from, __m256i index) {
+  const __m256i v = _mm256_permutevar8x32_epi32(load8(from), index);
+  if constexpr (!wide) return v;
+  const __m256i upper = _mm256_permutevar8x32_epi32(load8(from + 8), index);
+  return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(v), _mm256_castsi256_ps(upper),
+                                              _mm256_castsi256_ps(_mm256_slli_epi32(index, 28))));
 }
 
-__attribute__((target("avx2"))) inline __m256i blendUniform(__m256i p, __m256i q, const UniformBlend& b) {
-  if (b.swap) std::swap(p, q);
-  const __m256i low = _mm256_set1_epi16(0x00ff);
-  const __m256i lo = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(p, q), b.weights), b.round);
-  const __m256i hi = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(p, q), b.weights), b.round);
-  return _mm256_add_epi8(p, _mm256_packus_epi16(_mm256_and_si256(lo, low), _mm256_and_si256(hi, low)));
+// One step of a band: eight screen columns gathered from the paired row, stored into the
+// first `stores` plain rows and blended with the row above into the row between.
+template <bool wide, bool blends, int stores>
+__attribute__((target("avx2"), always_inline)) inline void bandStep(const uint32_t* from, __m256i index,
+                                                                    uint32_t* const* to, const uint32_t* prev,
+                                                                    uint32_t* between, __m256i wy, ptrdiff_t i) {
+  const __m256i v = gatherEight<wide>(from, index);
+  store8(to[0] + i, v);
+  if constexpr (stores > 1) store8(to[1] + i, v);
+  if constexpr (stores > 2) store8(to[2] + i, v);
+  if constexpr (blends) store8(between + i, blendSigned(load8(prev + i), v, wy, wy));
 }
 
 // One canvas row's band of screen rows at once: the row across into the first `stores` plain
 // rows of its block, and the row above it blended with this one into the screen row between
 // them, each eight pixels stored from the register they were gathered in, so that no
-// screen row is read back but the one above for the blend. (Everything the loop reads is in
-// locals: its stores could alias any pointer it would otherwise reload. No lambda holds
-// vector code: it would not take this function's target.)
+// screen row is read back but the one above for the blend. Eight columns a step from a
+// multiple of eight; a band that reaches the screen's last column ends with the eight that
+// end there, which overlap the step before, and any other end goes a pixel at a time.
+// (Everything the loop reads is in locals: its stores could alias any pointer it would
+// otherwise reload. No lambda holds vector code: it would not take this function's target.)
 template <bool wide, bool blends, int stores>
 __attribute__((target("avx2"))) void bandGatherAvx2(const Tables& t, const Band& b, int i0, int i1) {
   const uint32_t* const pairs = t.pairs;
-  const int32_t *const base = t.pairBase8, *const index = t.pairIndex8, *const at = t.pairIndex;
+  const int32_t *const start = t.pairStart, *const index = t.pairIndex8, *const at = t.pairIndex;
   // Outputs are given from column i0.
-  uint32_t* const o0 = b.outs[0] - i0;
-  uint32_t* const o1 = stores > 1 ? b.outs[1] - i0 : nullptr;
-  uint32_t* const o2 = stores > 2 ? b.outs[2] - i0 : nullptr;
+  uint32_t* const to[3] = {b.outs[0] - i0, stores > 1 ? b.outs[1] - i0 : nullptr, stores > 2 ? b.outs[2] - i0 : nullptr};
   const uint32_t* const prev = blends ? b.prev - i0 : nullptr;
   uint32_t* const between = blends ? b.between - i0 : nullptr;
-  const uint32_t wyScalar = b.wy;
-  const UniformBlend wy = uniformBlend(b.wy);
+  const __m256i wy = uniformWeights(b.wy);
   auto one = [&](int i) {
     const uint32_t v = pairs[at[i]];
-    o0[i] = v;
-    if constexpr (stores > 1) o1[i] = v;
-    if constexpr (stores > 2) o2[i] = v;
-    if constexpr (blends) between[i] = blend(prev[i], v, wyScalar);
+    for (int r = 0; r < stores; ++r) to[r][i] = v;
+    if constexpr (blends) between[i] = blend(prev[i], v, b.wy);
   };
-  const int head = std::min(i1, (i0 + 7) & ~7);
   int i = i0;
-  for (; i < head; ++i) one(i);
-  for (; i + 8 <= i1; i += 8) {
-    const uint32_t* from = pairs + base[i >> 3];
-    const __m256i idx = _mm256_load_si256(reinterpret_cast<const __m256i*>(index + i));
-    __m256i v = _mm256_permutevar8x32_epi32(load8(from), idx);
-    if constexpr (wide) {
-      const __m256i upper = _mm256_permutevar8x32_epi32(load8(from + 8), idx);
-      v = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(v), _mm256_castsi256_ps(upper),
-                                               _mm256_castsi256_ps(_mm256_slli_epi32(idx, 28))));
-    }
-    store8(o0 + i, v);
-    if constexpr (stores > 1) store8(o1 + i, v);
-    if constexpr (stores > 2) store8(o2 + i, v);
-    if constexpr (blends) store8(between + i, blendUniform(load8(prev + i), v, wy));
+  for (const int head = std::min(i1, (i0 + 7) & ~7); i < head; ++i) one(i);
+  for (; i + 8 <= i1; i += 8)
+    bandStep<wide, blends, stores>(pairs + start[i], _mm256_load_si256(reinterpret_cast<const __m256i*>(index + i)), to,
+                                   prev, between, wy, i);
+  if (i < i1 && i1 == t.width && i1 - 8 >= i0) {
+    bandStep<wide, blends, stores>(pairs + t.tailStart, load8(t.tailIndex), to, prev, between, wy, i1 - 8);
+    i = i1;
   }
   for (; i < i1; ++i) one(i);
 }
@@ -570,11 +621,11 @@ void Fill::prepare(int canvasWidth, int canvasHeight, const Scaling& s) {
   // The vector tables and rows start on 64 bytes (16 elements of slack for that).
   edgeLanes_.assign(size_t(canvasWidth + rowPadding) * 2 + 32, 0);
   int16_t* lanes = aligned64(edgeLanes_);
-  edgeBytes_.assign(size_t(canvasWidth) * 4, 0);
+  edgeHalves_.assign(size_t(canvasWidth) * 2, 0);
   for (int j = 0; j < canvasWidth; ++j) {
     const uint16_t w = x_.edge[size_t(j)];
     for (int c = 0; c < 2; ++c) lanes[size_t(j) * 2 + size_t(c)] = int16_t(w << 7);
-    for (int c = 0; c < 4; ++c) edgeBytes_[size_t(j) * 4 + size_t(c)] = uint8_t(w);
+    for (int c = 0; c < 2; ++c) edgeHalves_[size_t(j) * 2 + size_t(c)] = w;
   }
   // lo and mid in one buffer, mid on 64 bytes too and far enough on for AVX-512's loads.
   midAt_ = (canvasWidth + rowPadding + 15) & ~15;
@@ -587,17 +638,36 @@ void Fill::prepare(int canvasWidth, int canvasHeight, const Scaling& s) {
   pairIndex_.resize(size_t(width));
   for (int i = 0; i < width; ++i) pairIndex_[size_t(i)] = 2 * x_.from[size_t(i)] + (x_.weight[size_t(i)] ? 1 : 0);
   const int groups8 = (width + 7) / 8;
-  pairBase8_.assign(size_t(groups8), 0);
+  pairStart_.assign(size_t(width), 0);
   pairIndex8_.assign(size_t(groups8) * 8 + 16, 0);
   int32_t* index8 = aligned64(pairIndex8_);
   pairReach8_ = 0;
-  for (int g = 0; g < groups8; ++g) {
-    const int first = 8 * g, base = pairIndex_[size_t(first)];
-    pairBase8_[size_t(g)] = base;
+  // Eight columns from `first` (up to the row's end): where their step starts, and each
+  // one's place from there.
+  auto step8 = [&](int first, int32_t* places) {
+    const int start = pairIndex_[size_t(first)];
     for (int l = 0; l < 8 && first + l < width; ++l) {
-      const int place = pairIndex_[size_t(first + l)] - base;
+      const int place = pairIndex_[size_t(first + l)] - start;
       pairReach8_ = std::max(pairReach8_, place);
-      index8[first + l] = std::min(place, 15);
+      places[l] = std::min(place, 15);
+    }
+    return start;
+  };
+  for (int first = 0; first < width; first += 8) pairStart_[size_t(first)] = step8(first, index8 + first);
+  std::fill(std::begin(tailIndex_), std::end(tailIndex_), 0);
+  tailStart_ = width >= 8 ? step8(width - 8, tailIndex_) : 0;
+  // 256 - w and w for every byte of each canvas pixel, in the order blendSigned's unpacks
+  // take them: of each eight pixels, 0, 1, 4 and 5 in the first 32 bytes, 2, 3, 6 and 7 in
+  // the next.
+  pairWeights_.assign(size_t(canvasWidth) * 8 + 64, 0);
+  uint8_t* weights = aligned64(pairWeights_);
+  for (int j = 0; j < (canvasWidth & ~7); ++j) {
+    static constexpr int slot[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+    const uint16_t w = x_.edge[size_t(j)];
+    uint8_t* to = weights + size_t(j & ~7) * 8 + size_t(slot[j & 7]) * 8;
+    for (int c = 0; c < 4; ++c) {
+      to[2 * c] = uint8_t(w ? 256 - w : 128);
+      to[2 * c + 1] = uint8_t(w ? w : 128);
     }
   }
   const int groups = (width + 15) / 16;
@@ -649,10 +719,23 @@ void Fill::draw(const PixelRows& canvas, const PixelRows& target, FillArea area)
   if (area.empty()) return;
   const Kernels k = kernelsFor(pairReach8_, reach16_);
   uint32_t* lo = aligned64(flat_);
-  const Tables t{canvasW_,         x_.edge.data(),        edgeBytes_.data(),      flatIndex_.data(),
-                 lo,               lo + midAt_,           aligned64(edgeLanes_),  pairBase8_.data(),
-                 aligned64(pairIndex8_), pairIndex_.data(), aligned64(pairs_),   groupBase_.data(),
-                 aligned64(groupIndex_)};
+  const Tables t{.canvasW = canvasW_,
+                 .edge = x_.edge.data(),
+                 .edgeHalves = edgeHalves_.data(),
+                 .flatIndex = flatIndex_.data(),
+                 .lo = lo,
+                 .mid = lo + midAt_,
+                 .edgeLanes = aligned64(edgeLanes_),
+                 .width = x_.length,
+                 .pairWeights = aligned64(pairWeights_),
+                 .pairStart = pairStart_.data(),
+                 .pairIndex8 = aligned64(pairIndex8_),
+                 .tailStart = tailStart_,
+                 .tailIndex = tailIndex_,
+                 .pairIndex = pairIndex_.data(),
+                 .pairs = aligned64(pairs_),
+                 .groupBase = groupBase_.data(),
+                 .groupIndex = aligned64(groupIndex_)};
   const int n = area.x1 - area.x0;
   // The canvas columns these screen columns read, the one after the last included for its edge.
   const int j0 = x_.from[size_t(area.x0)];
