@@ -337,6 +337,14 @@ __attribute__((target("avx2"))) void bandGatherAvx2(const Tables& t, const Band&
   };
   int i = i0;
   for (const int head = std::min(i1, (i0 + 7) & ~7); i < head; ++i) one(i);
+  for (; i + 16 <= i1; i += 16) {
+    const __m256i ia = _mm256_load_si256(reinterpret_cast<const __m256i*>(index + i));
+    const __m256i ib = _mm256_load_si256(reinterpret_cast<const __m256i*>(index + i + 8));
+    const uint32_t* fa = pairs + start[i];
+    const uint32_t* fb = pairs + start[i + 8];
+    bandStep<wide, blends, stores>(fa, ia, to, prev, between, wy, i);
+    bandStep<wide, blends, stores>(fb, ib, to, prev, between, wy, i + 8);
+  }
   for (; i + 8 <= i1; i += 8)
     bandStep<wide, blends, stores>(pairs + start[i], _mm256_load_si256(reinterpret_cast<const __m256i*>(index + i)), to,
                                    prev, between, wy, i);
