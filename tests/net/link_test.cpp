@@ -201,15 +201,8 @@ TEST(Link, SaysWhenTheLobbyCannotBeReached) {
 TEST(Link, SendsWhatWasQueuedBeforeAndAtItsEnd) {
   LobbyProcess lobby(PEBBLECLASH_LOBBY, {}, scratch() / "lobby.err");
   Pair pair(lobby.url);
-  for (int i = 0; i < 50; ++i) pair.guest.send("last words " + std::to_string(i));
-  pair.guest.link.reset();
-  for (int i = 0; i < 50; ++i) EXPECT_EQ(pair.host.message(), "last words " + std::to_string(i));
-  EXPECT_EQ(pair.host.line(), "PEER-LEFT");
-  // close() ends with Closed "" and nothing after it.
-  pair.host.link->close();
-  const LinkEvent e = pair.host.next();
-  EXPECT_EQ(e.kind, LinkEvent::Kind::Closed);
-  EXPECT_EQ(e.text, "");
+  pair.guestsLastWordsArrive();
+  // Nothing comes after the Closed.
   std::this_thread::sleep_for(50ms);
   EXPECT_TRUE(pair.host.link->poll().empty());
 }
@@ -290,14 +283,7 @@ TEST(Link, PlaysThroughASecureLobby) {
     pair.guest.send(longest);
     EXPECT_EQ(pair.guest.message(), longest);
     EXPECT_EQ(pair.host.message(), longest);
-    for (int i = 0; i < 50; ++i) pair.guest.send("last words " + std::to_string(i));
-    pair.guest.link.reset();
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(pair.host.message(), "last words " + std::to_string(i));
-    EXPECT_EQ(pair.host.line(), "PEER-LEFT");
-    pair.host.link->close();
-    const LinkEvent e = pair.host.next();
-    EXPECT_EQ(e.kind, LinkEvent::Kind::Closed);
-    EXPECT_EQ(e.text, "");
+    pair.guestsLastWordsArrive();
   }
   unsetenv("SSL_CERT_FILE");
 }

@@ -77,4 +77,16 @@ struct Pair {
     EXPECT_EQ(guest.message(), "to guest " + tag);
     EXPECT_EQ(host.message(), "to host " + tag);
   }
+  // The guest queues 50 messages and ends at once: the host gets all of them, then
+  // PEER-LEFT, and its own close() ends with Closed "".
+  void guestsLastWordsArrive() {
+    for (int i = 0; i < 50; ++i) guest.send("last words " + std::to_string(i));
+    guest.link.reset();
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(host.message(), "last words " + std::to_string(i));
+    EXPECT_EQ(host.line(), "PEER-LEFT");
+    host.link->close();
+    const LinkEvent e = host.next();
+    EXPECT_EQ(e.kind, LinkEvent::Kind::Closed);
+    EXPECT_EQ(e.text, "");
+  }
 };
