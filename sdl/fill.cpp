@@ -43,15 +43,13 @@ struct Tables {
   // AVX-512, as its 16-bit lanes see the edges (w << 7, two lanes a pixel).
   const int16_t* edgeLanes;
   // AVX2: the edges' weights as blendSigned takes them, 64 bytes for each eight canvas
-  // columns from column 0; for each eight screen columns from column 0, the first one's
-  // place in the paired row (at that first column) and each one's place from there, and
-  // the same for the eight that end the screen's row; pairIndex is every column's place.
+  // columns from column 0; for eight screen columns from any column i, the first one's
+  // place in the paired row (pairStart[i]) and each one's place from there, in the table
+  // of i's column mod 8 (pairIndex8[i & 7], at i & ~7); pairIndex is every column's place.
   int width;  // screen columns
   const uint8_t* pairWeights;
   const int32_t* pairStart;
-  const int32_t* pairIndex8;
-  int32_t tailStart;
-  const int32_t* tailIndex;
+  const int32_t* const* pairIndex8;
   const int32_t* pairIndex;
   uint32_t* pairs;
   // AVX-512: for sixteen screen columns at a time from column 0, the first one's canvas
@@ -316,15 +314,16 @@ __attribute__((target("avx2"), always_inline)) inline void bandStep(const uint32
 // One canvas row's band of screen rows at once: the row across into the first `stores` plain
 // rows of its block, and the row above it blended with this one into the screen row between
 // them, each eight pixels stored from the register they were gathered in, so that no
-// screen row is read back but the one above for the blend. Eight columns a step from a
-// multiple of eight; a band that reaches the screen's last column ends with the eight that
-// end there, which overlap the step before, and any other end goes a pixel at a time.
-// (Everything the loop reads is in locals: its stores could alias any pointer it would
-// otherwise reload. No lambda holds vector code: it would not take this function's target.)
+// screen row is read back but the one above for the blend. Eight columns a step, on the
+// columns `grid` mod 8, where the rows' steps start on 32 bytes; the eight from the first
+// column and the eight that end the band are stored as they fall, over the steps beside
+// them, and a band narrower than eight goes a pixel at a time. (Everything the loop reads
+// is in locals: its stores could alias any pointer it would otherwise reload. No lambda
+// holds vector code: it would not take this function's target.)
 template <bool wide, bool blends, int stores>
-__attribute__((target("avx2"))) void bandGatherAvx2(const Tables& t, const Band& b, int i0, int i1) {
+__attribute__((target("avx2"))) void bandGatherAvx2(const Tables& t, const Band& b, int i0, int i1, int grid) {
   const uint32_t* const pairs = t.pairs;
-  const int32_t *const start = t.pairStart, *const index = t.pairIndex8, *const at = t.pairIndex;
+  const int32_t *const start = t.pairStart, *const index = t.pairIndex8[grid], *const at = t.pairIndex;
   // Outputs are given from column i0.
   uint32_t* const to[3] = {b.outs[0] - i0, stores > 1 ? b.outs[1] - i0 : nullptr, stores > 2 ? b.outs[2] - i0 : nullptr};
   const uint32_t* const prev = blends ? b.prev - i0 : nullptr;
@@ -335,45 +334,66 @@ __attribute__((target("avx2"))) void bandGatherAvx2(const Tables& t, const Band&
     for (int r = 0; r < stores; ++r) to[r][i] = v;
     if constexpr (blends) between[i] = blend(prev[i], v, b.wy);
   };
-  int i = i0;
-  for (const int head = std::min(i1, (i0 + 7) & ~7); i < head; ++i) one(i);
+  if (i1 - i0 < 8) {
+    for (int i = i0; i < i1; ++i) one(i);
+    return;
+  }
+  int i = i0 + ((grid - i0) & 7);
+  if (i != i0)
+    bandStep<wide, blends, stores>(
+        pairs + start[i0], _mm256_load_si256(reinterpret_cast<const __m256i*>(t.pairIndex8[i0 & 7] + (i0 & ~7))), to,
+        prev, between, wy, i0);
   for (; i + 16 <= i1; i += 16) {
-    const __m256i ia = _mm256_load_si256(reinterpret_cast<const __m256i*>(index + i));
-    const __m256i ib = _mm256_load_si256(reinterpret_cast<const __m256i*>(index + i + 8));
+    const __m256i ia = _mm256_load_si256(reinterpret_cast<const __m256i*>(index + (i & ~7)));
+    const __m256i ib = _mm256_load_si256(reinterpret_cast<const __m256i*>(index + (i & ~7) + 8));
     const uint32_t* fa = pairs + start[i];
     const uint32_t* fb = pairs + start[i + 8];
     bandStep<wide, blends, stores>(fa, ia, to, prev, between, wy, i);
     bandStep<wide, blends, stores>(fb, ib, to, prev, between, wy, i + 8);
   }
   for (; i + 8 <= i1; i += 8)
-    bandStep<wide, blends, stores>(pairs + start[i], _mm256_load_si256(reinterpret_cast<const __m256i*>(index + i)), to,
-                                   prev, between, wy, i);
-  if (i < i1 && i1 == t.width && i1 - 8 >= i0) {
-    bandStep<wide, blends, stores>(pairs + t.tailStart, load8(t.tailIndex), to, prev, between, wy, i1 - 8);
-    i = i1;
+    bandStep<wide, blends, stores>(pairs + start[i],
+                                   _mm256_load_si256(reinterpret_cast<const __m256i*>(index + (i & ~7))), to, prev,
+                                   between, wy, i);
+  if (i < i1) {
+    const int last = i1 - 8;
+    bandStep<wide, blends, stores>(
+        pairs + start[last], _mm256_load_si256(reinterpret_cast<const __m256i*>(t.pairIndex8[last & 7] + (last & ~7))),
+        to, prev, between, wy, last);
   }
-  for (; i < i1; ++i) one(i);
 }
 
 template <bool wide, bool blends>
-__attribute__((target("avx2"))) void bandStoresAvx2(const Tables& t, const Band& b, int i0, int i1) {
+__attribute__((target("avx2"))) void bandStoresAvx2(const Tables& t, const Band& b, int i0, int i1, int grid) {
   if (b.nOuts == 1)
-    bandGatherAvx2<wide, blends, 1>(t, b, i0, i1);
+    bandGatherAvx2<wide, blends, 1>(t, b, i0, i1, grid);
   else if (b.nOuts == 2)
-    bandGatherAvx2<wide, blends, 2>(t, b, i0, i1);
+    bandGatherAvx2<wide, blends, 2>(t, b, i0, i1, grid);
   else
-    bandGatherAvx2<wide, blends, 3>(t, b, i0, i1);
+    bandGatherAvx2<wide, blends, 3>(t, b, i0, i1, grid);
   for (int r = 3; r < b.nOuts; ++r) std::memcpy(b.outs[r], b.outs[0], size_t(i1 - i0) * 4);
+}
+
+// A store that crosses a cache line costs two, and the window's rows start wherever its
+// base and pitch put them: a pitch of whole 32 bytes from a base that is not (as malloc
+// gives it) would have every other store of every row cross one on column steps. So the
+// steps start where the first plain row's pixels start on 32 bytes, which is where every
+// row's do when the pitch is whole 32 bytes. (At 1366 pixels a row starts 24 bytes on from
+// the one above, and only the rows on the first one's grid are stored whole: storing each
+// row on its own grid, gathered again, costs more than the stores that cross.)
+inline int storeGrid(const uint32_t* row, int i0) {
+  return int((uintptr_t(i0) - reinterpret_cast<uintptr_t>(row) / 4) & 7);
 }
 
 template <bool wide>
 __attribute__((target("avx2"))) void bandAvx2(const uint32_t* row, const Tables& t, const Band& b, int i0, int i1,
                                               int j0, int j1) {
   pairsAvx2(row, t, j0, j1);
+  const int grid = storeGrid(b.outs[0], i0);
   if (b.between)
-    bandStoresAvx2<wide, true>(t, b, i0, i1);
+    bandStoresAvx2<wide, true>(t, b, i0, i1, grid);
   else
-    bandStoresAvx2<wide, false>(t, b, i0, i1);
+    bandStoresAvx2<wide, false>(t, b, i0, i1, grid);
 }
 
 // ---- AVX-512: sixteen pixels a step --------------------------------------------------------
@@ -647,8 +667,7 @@ void Fill::prepare(int canvasWidth, int canvasHeight, const Scaling& s) {
   for (int i = 0; i < width; ++i) pairIndex_[size_t(i)] = 2 * x_.from[size_t(i)] + (x_.weight[size_t(i)] ? 1 : 0);
   const int groups8 = (width + 7) / 8;
   pairStart_.assign(size_t(width), 0);
-  pairIndex8_.assign(size_t(groups8) * 8 + 16, 0);
-  int32_t* index8 = aligned64(pairIndex8_);
+  for (std::vector<int32_t>& places : pairIndex8_) places.assign(size_t(groups8) * 8 + 32, 0);
   pairReach8_ = 0;
   // Eight columns from `first` (up to the row's end): where their step starts, and each
   // one's place from there.
@@ -661,9 +680,8 @@ void Fill::prepare(int canvasWidth, int canvasHeight, const Scaling& s) {
     }
     return start;
   };
-  for (int first = 0; first < width; first += 8) pairStart_[size_t(first)] = step8(first, index8 + first);
-  std::fill(std::begin(tailIndex_), std::end(tailIndex_), 0);
-  tailStart_ = width >= 8 ? step8(width - 8, tailIndex_) : 0;
+  for (int first = 0; first < width; ++first)
+    pairStart_[size_t(first)] = step8(first, aligned64(pairIndex8_[first & 7]) + (first & ~7));
   // 256 - w and w for every byte of each canvas pixel, in the order blendSigned's unpacks
   // take them: of each eight pixels, 0, 1, 4 and 5 in the first 32 bytes, 2, 3, 6 and 7 in
   // the next.
@@ -726,6 +744,8 @@ void Fill::draw(const PixelRows& canvas, const PixelRows& target, FillArea area)
   area.y1 = std::min({area.y1, y_.length, target.h - scaling_.offsetY});
   if (area.empty()) return;
   const Kernels k = kernelsFor(pairReach8_, reach16_);
+  const int32_t* index8[8];
+  for (int c = 0; c < 8; ++c) index8[c] = aligned64(pairIndex8_[c]);
   uint32_t* lo = aligned64(flat_);
   const Tables t{.canvasW = canvasW_,
                  .edge = x_.edge.data(),
@@ -737,9 +757,7 @@ void Fill::draw(const PixelRows& canvas, const PixelRows& target, FillArea area)
                  .width = x_.length,
                  .pairWeights = aligned64(pairWeights_),
                  .pairStart = pairStart_.data(),
-                 .pairIndex8 = aligned64(pairIndex8_),
-                 .tailStart = tailStart_,
-                 .tailIndex = tailIndex_,
+                 .pairIndex8 = index8,
                  .pairIndex = pairIndex_.data(),
                  .pairs = aligned64(pairs_),
                  .groupBase = groupBase_.data(),

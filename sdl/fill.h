@@ -68,9 +68,8 @@ class Fill {
   std::vector<int16_t> edgeLanes_;
   std::vector<uint16_t> edgeHalves_;
   std::vector<int32_t> flatIndex_;
-  std::vector<int32_t> pairIndex_, pairStart_, pairIndex8_;
+  std::vector<int32_t> pairIndex_, pairStart_, pairIndex8_[8];
   std::vector<uint8_t> pairWeights_;
-  int32_t tailStart_ = 0, tailIndex_[8] = {};
   std::vector<int32_t> groupBase_, groupIndex_;
   int pairReach8_ = 0, reach16_ = 0;  // how far a gather's step reaches, which picks its kernel
   // Where one canvas row is put together: as it is and its blended edges (midAt_ on), or
