@@ -26,6 +26,7 @@ inline constexpr int roomCodeLength = 6;
 inline constexpr size_t maxGameMessageBytes = 512;
 inline constexpr size_t maxControlBytes = 4096;
 inline constexpr int maxMessagesPerSecond = 240;
+inline constexpr int maxBurstMessages = 2 * maxMessagesPerSecond;  // at once, after a stall
 
 inline constexpr int defaultLobbyPort = 7420;
 

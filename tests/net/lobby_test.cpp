@@ -124,7 +124,7 @@ TEST(Lobby, CutsOffendersWithoutHurtingOtherRooms) {
       {"a line too big", [](RawWs& r) { r.text(std::string(maxControlBytes + 1, 'x')); }, "message too big"},
       {"a flood", [](RawWs& r) {
          std::string burst;
-         for (int i = 0; i < maxMessagesPerSecond * 3 / 2; ++i) burst += RawWs::frame(2, "flood");
+         for (int i = 0; i < maxBurstMessages * 3 / 2; ++i) burst += RawWs::frame(2, "flood");
          r.put(burst);
        },
        "more than 240 messages a second"},
@@ -142,11 +142,11 @@ TEST(Lobby, CutsOffendersWithoutHurtingOtherRooms) {
     EXPECT_TRUE(offender->closedWithin(10s));
     // Gone, as a cut client's process is: the lobby need not wait for it any longer.
     offender->vanish();
-    // A flood's first 240 messages went through before the cut.
+    // A flood's first messages, as many as a burst may hold, went through before the cut.
     LinkEvent e;
     int relayed = 0;
     while ((e = host.next()).kind == LinkEvent::Kind::Binary) ++relayed;
-    EXPECT_LE(relayed, maxMessagesPerSecond);
+    EXPECT_LE(relayed, maxBurstMessages);
     EXPECT_EQ(e.text, "PEER-LEFT");
     bystanders.relays(o.name);
   }

@@ -27,12 +27,13 @@ std::string drawRoomCode() {
 }
 
 bool allowMessage(RateWindow& window, LobbyClock::time_point now) {
-  // `next` is the oldest of the last maxMessagesPerSecond once the window is full.
-  if (window.count == maxMessagesPerSecond && now - window.times[size_t(window.next)] < std::chrono::seconds(1))
-    return false;
-  window.times[size_t(window.next)] = now;
-  window.next = (window.next + 1) % maxMessagesPerSecond;
-  window.count = std::min(window.count + 1, maxMessagesPerSecond);
+  constexpr auto spacing = std::chrono::duration_cast<LobbyClock::duration>(std::chrono::seconds(1)) / maxMessagesPerSecond;
+  // Up to maxBurstMessages early at once: the burst's first is due now, its last that many
+  // spacings on.
+  constexpr auto early = spacing * (maxBurstMessages - 1);
+  const LobbyClock::time_point from = std::max(window.due, now);
+  if (from - now > early) return false;
+  window.due = from + spacing;
   return true;
 }
 

@@ -3,7 +3,6 @@
 // Called by the lobby server (tools/lobby/server.cpp) and the lobby's tests.
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -21,12 +20,14 @@ using LobbyClock = std::chrono::steady_clock;
 // guessed from the ones handed out before it.
 std::string drawRoomCode();
 
-// Whether a client keeps to maxMessagesPerSecond: the times of its last so many messages,
-// so that more than that many within any one second is caught, wherever the second starts.
+// Whether a client keeps to maxMessagesPerSecond. The lobby sees when messages arrive, not
+// when they were sent, and TCP hands over at once everything a stall held back (a segment
+// sent again, a sender or a lobby that did not run for a while), so a client is held to the
+// rate over time, with room for maxBurstMessages at once: a player's 60 a second held up for
+// eight seconds, while a flood is cut within a second. `due` is when the client's next
+// message would be due at the rate, were every message sent at it.
 struct RateWindow {
-  std::array<LobbyClock::time_point, maxMessagesPerSecond> times{};
-  int next = 0;
-  int count = 0;
+  LobbyClock::time_point due{};
 };
 // Notes one message at `now`; false when it is one too many.
 bool allowMessage(RateWindow& window, LobbyClock::time_point now);
