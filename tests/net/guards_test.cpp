@@ -30,23 +30,23 @@ TEST(LobbyGuards, HoldsAClientToTheRateWithRoomForWhatAStallHeldBack) {
   const auto t0 = LobbyClock::time_point{} + 1h;
   // A burst goes through up to its bound, and a second later the rate has made room for a
   // second's worth more, and no more.
-  RateWindow w;
+  RateSchedule w;
   for (int i = 0; i < maxBurstMessages; ++i) ASSERT_TRUE(allowMessage(w, t0)) << i;
   EXPECT_FALSE(allowMessage(w, t0));
   for (int i = 0; i < maxMessagesPerSecond; ++i) ASSERT_TRUE(allowMessage(w, t0 + 1s)) << i;
   EXPECT_FALSE(allowMessage(w, t0 + 1s));
   // A steady rate just under the limit goes on for ever.
-  RateWindow steady;
+  RateSchedule steady;
   for (int i = 0; i < 10 * maxMessagesPerSecond; ++i) ASSERT_TRUE(allowMessage(steady, t0 + i * 4170us)) << i;
   // A player's 60 a second, then eight seconds of them all at once after a stall, then on.
-  RateWindow player;
+  RateSchedule player;
   auto at = t0;
   for (int i = 0; i < 600; ++i, at += 16667us) ASSERT_TRUE(allowMessage(player, at)) << i;
   at += 8s;
   for (int i = 0; i < 480; ++i) ASSERT_TRUE(allowMessage(player, at)) << i;
   for (int i = 0; i < 600; ++i) ASSERT_TRUE(allowMessage(player, at += 16667us)) << i;
   // A flood of 1,000 a second is cut within its first second.
-  RateWindow flood;
+  RateSchedule flood;
   int allowed = 0;
   while (allowed < 1000 && allowMessage(flood, t0 + allowed * 1ms)) ++allowed;
   EXPECT_LT(allowed, 1000);

@@ -26,14 +26,15 @@ std::string drawRoomCode() {
   return code;
 }
 
-bool allowMessage(RateWindow& window, LobbyClock::time_point now) {
-  constexpr auto spacing = std::chrono::duration_cast<LobbyClock::duration>(std::chrono::seconds(1)) / maxMessagesPerSecond;
+bool allowMessage(RateSchedule& schedule, LobbyClock::time_point now) {
+  constexpr auto spacing =
+      std::chrono::duration_cast<LobbyClock::duration>(std::chrono::seconds(1)) / maxMessagesPerSecond;
   // Up to maxBurstMessages early at once: the burst's first is due now, its last that many
   // spacings on.
   constexpr auto early = spacing * (maxBurstMessages - 1);
-  const LobbyClock::time_point from = std::max(window.due, now);
+  const LobbyClock::time_point from = std::max(schedule.due, now);
   if (from - now > early) return false;
-  window.due = from + spacing;
+  schedule.due = from + spacing;
   return true;
 }
 

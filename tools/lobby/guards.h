@@ -1,5 +1,5 @@
 // The lobby's small pure rules, kept apart from its sockets so tests drive them with a
-// clock of their own: room codes, the message-rate window, the wrong-code limit, the faults.
+// clock of their own: room codes, the message-rate schedule, the wrong-code limit, the faults.
 // Called by the lobby server (tools/lobby/server.cpp) and the lobby's tests.
 #pragma once
 
@@ -26,11 +26,11 @@ std::string drawRoomCode();
 // rate over time, with room for maxBurstMessages at once: a player's 60 a second held up for
 // eight seconds, while a flood is cut within a second. `due` is when the client's next
 // message would be due at the rate, were every message sent at it.
-struct RateWindow {
+struct RateSchedule {
   LobbyClock::time_point due{};
 };
 // Notes one message at `now`; false when it is one too many.
-bool allowMessage(RateWindow& window, LobbyClock::time_point now);
+bool allowMessage(RateSchedule& schedule, LobbyClock::time_point now);
 
 // Addresses that gave wrong room codes lately: after wrongCodesPerMinute within a minute,
 // the address is refused until the oldest of them is a minute old.

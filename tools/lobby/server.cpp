@@ -163,7 +163,7 @@ struct Client : std::enable_shared_from_this<Client> {
   bool writing = false;
   bool flushQueued = false;
   bool cutWhenSent = false;
-  RateWindow rate;
+  RateSchedule rate;
 
   void start();
   void onRequest(beast::error_code ec);
