@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <functional>
 #include <set>
 
@@ -138,15 +140,19 @@ TEST(Lobby, CutsOffendersWithoutHurtingOtherRooms) {
     const std::string code = host.host();
     auto offender = rawGuest(lobby.port, code);
     EXPECT_EQ(host.line(), "PAIRED");
+    const auto sent = std::chrono::steady_clock::now();
     o.act(*offender);
     EXPECT_TRUE(offender->closedWithin(10s));
+    const std::chrono::duration<double> tookToCut = std::chrono::steady_clock::now() - sent;
     // Gone, as a cut client's process is: the lobby need not wait for it any longer.
     offender->vanish();
-    // A flood's first messages, as many as a burst may hold, went through before the cut.
+    // A flood's first messages went through before the cut: as many as a burst may hold, and
+    // the few more that the rate allowed while the lobby read the rest (on a loaded machine,
+    // under the sanitizers, that takes some milliseconds, and each 1/240 s lets one more by).
     LinkEvent e;
     int relayed = 0;
     while ((e = host.next()).kind == LinkEvent::Kind::Binary) ++relayed;
-    EXPECT_LE(relayed, maxBurstMessages);
+    EXPECT_LE(relayed, maxBurstMessages + static_cast<int>(std::ceil(maxMessagesPerSecond * tookToCut.count())));
     EXPECT_EQ(e.text, "PEER-LEFT");
     bystanders.relays(o.name);
   }
