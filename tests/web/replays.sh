@@ -105,7 +105,8 @@ for args in "${bad_cases[@]}"; do
   fi
 done
 
-# Online play is the desktop tool's: the node build says so in one line, before anything.
+# Online play is the desktop tool's: a build without the network (node's, or the tool built
+# alone for arm64) says so in one line, before anything.
 "${tool[@]}" --online ws://127.0.0.1:1 --host --frames 5 </dev/null >"$tmp/tool.out" 2>"$tmp/tool.err"
 tool_status=$?
 if [ "$tool_status" = 2 ] && [ ! -s "$tmp/tool.out" ] && [ "$(wc -l <"$tmp/tool.err")" = 1 ] &&

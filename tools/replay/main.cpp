@@ -61,6 +61,11 @@ int main(int argc, char** argv) {
   ReplayOptions options;
   try {
     options = parseArguments(std::vector<std::string>(argv + 1, argv + argc));
+#ifndef PEBBLECLASH_HAVE_NET
+    // Refused before anything is read, as the node build refuses it: the tool built alone
+    // for another processor has no WebSocket client either.
+    if (!options.online.empty()) throw UsageError("--online is the desktop tool's: this build has no network");
+#endif
     std::optional<uint64_t> seed;
     if (options.script == "-") {
       script = parseScript(std::cin, "standard input", &seed);
