@@ -91,34 +91,44 @@ inline uint16_t blendLane(uint16_t p, uint16_t q, uint16_t v, uint16_t w) {
 
 inline uint8_t blendByte(uint32_t p, uint32_t q, uint32_t w) { return uint8_t((p * (256 - w) + q * w + 128) >> 8); }
 
-// o = blend(a, b, w) over n bytes.
+// o = blend(a, b, w) over n bytes. A run that does not fit whole is the last whole run's
+// length back from the end, over bytes already blended: o is none of the inputs, so they
+// are blended again to the same values, and no byte is left to a loop compilers keep scalar.
 void blendBytes(const uint8_t* __restrict a, const uint8_t* __restrict b, uint8_t* __restrict o, size_t n,
                 uint32_t w) {
   const uint16_t lw = uint16_t(w), lv = uint16_t(256 - w);
-  size_t i = 0;
-  for (; i + byteRun <= n; i += byteRun) {
+  if (n < byteRun) {
+    for (size_t i = 0; i < n; ++i) o[i] = blendByte(a[i], b[i], w);
+    return;
+  }
+  for (size_t i = 0;; i += byteRun) {
+    if (i + byteRun > n) i = n - byteRun;
     const Lane* __restrict p = reinterpret_cast<const Lane*>(a + i);
     const Lane* __restrict q = reinterpret_cast<const Lane*>(b + i);
     Lane* __restrict r = reinterpret_cast<Lane*>(o + i);
 #pragma GCC unroll 4
     for (size_t c = 0; c < laneRun; ++c) r[c] = blendLane(p[c], q[c], lv, lw);
+    if (i + byteRun == n) break;
   }
-  for (; i < n; ++i) o[i] = blendByte(a[i], b[i], w);
 }
 
 // mid = blend(lo, the pixel after lo, w) over n bytes, each pixel with its own weight: w
-// holds it for each 16-bit lane, two lanes a pixel.
+// holds it for each 16-bit lane, two lanes a pixel. The last run as blendBytes takes it.
 void edgeBytes(const uint8_t* __restrict lo, const uint16_t* __restrict w, uint8_t* __restrict mid, size_t n) {
-  size_t i = 0;
-  for (; i + byteRun <= n; i += byteRun) {
+  if (n < byteRun) {
+    for (size_t i = 0; i < n; ++i) mid[i] = blendByte(lo[i], lo[i + 4], w[i / 2]);
+    return;
+  }
+  for (size_t i = 0;; i += byteRun) {
+    if (i + byteRun > n) i = n - byteRun;
     const Lane* __restrict p = reinterpret_cast<const Lane*>(lo + i);
     const Lane* __restrict q = reinterpret_cast<const Lane*>(lo + i + 4);
     Lane* __restrict r = reinterpret_cast<Lane*>(mid + i);
     const uint16_t* __restrict lw = w + i / 2;
 #pragma GCC unroll 4
     for (size_t c = 0; c < laneRun; ++c) r[c] = blendLane(p[c], q[c], uint16_t(256 - lw[c]), lw[c]);
+    if (i + byteRun == n) break;
   }
-  for (; i < n; ++i) mid[i] = blendByte(lo[i], lo[i + 4], w[i / 2]);
 }
 
 // to[i] = from[index[i]] for i in [0, n), four pixels a store: the stores bound this loop.
@@ -136,10 +146,11 @@ void blendRowsPortable(const uint32_t* p, const uint32_t* q, uint32_t* out, int 
              size_t(n) * 4, w);
 }
 
-// mid[j] = blend(lo[j], lo[j + 1], edge[j]) for j in [j0, j1).
-void edgesPortable(const Tables& t, int j0, int j1) {
+// mid[j] = blend(row[j], row[j + 1], edge[j]) for j in [j0, j1): from the canvas row rather
+// than from lo, whose bytes the copy has only just stored.
+void edgesPortable(const uint32_t* row, const Tables& t, int j0, int j1) {
   if (j0 >= j1) return;
-  edgeBytes(reinterpret_cast<const uint8_t*>(t.lo + j0), t.edgeHalves + size_t(j0) * 2,
+  edgeBytes(reinterpret_cast<const uint8_t*>(row + j0), t.edgeHalves + size_t(j0) * 2,
             reinterpret_cast<uint8_t*>(t.mid + j0), size_t(j1 - j0) * 4);
 }
 
@@ -151,7 +162,7 @@ void gatherPortable(const Tables& t, uint32_t* out, int i0, int i1) {
 // Canvas row `row` across the screen columns [i0, i1), which read its columns [j0, j1).
 void acrossPortable(const uint32_t* row, const Tables& t, uint32_t* out, int i0, int i1, int j0, int j1) {
   std::memcpy(t.lo + j0, row + j0, size_t(j1 - j0) * 4);
-  edgesPortable(t, j0, j1 - 1);
+  edgesPortable(row, t, j0, j1 - 1);
   gatherPortable(t, out, i0, i1);
 }
 
@@ -180,7 +191,7 @@ void gatherInto(const uint32_t* __restrict from, const int32_t* __restrict index
 
 void bandPortable(const uint32_t* row, const Tables& t, const Band& b, int i0, int i1, int j0, int j1) {
   std::memcpy(t.lo + j0, row + j0, size_t(j1 - j0) * 4);
-  edgesPortable(t, j0, j1 - 1);
+  edgesPortable(row, t, j0, j1 - 1);
   const int n = i1 - i0;
   const int32_t* index = t.flatIndex + i0;
   if (b.nOuts == 1)
