@@ -166,42 +166,83 @@ void acrossPortable(const uint32_t* row, const Tables& t, uint32_t* out, int i0,
   gatherPortable(t, out, i0, i1);
 }
 
+// Four pixels as one vector, and the same sixteen bytes as eight 16-bit lanes: GCC's and
+// Clang's vector types, which every target they build for has registers for (NEON on
+// arm64, SSE2 on x86-64) and which they split into words where it has none.
+typedef uint32_t Pixels4 __attribute__((vector_size(16)));
+typedef uint16_t Lanes8 __attribute__((vector_size(16)));
+
+inline Pixels4 loadPixels(const uint32_t* p) {
+  Pixels4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+inline void storePixels(uint32_t* p, Pixels4 v) { std::memcpy(p, &v, sizeof v); }
+
+// blendLane on eight lanes at once.
+inline Pixels4 blendPixels(Pixels4 a, Pixels4 b, uint16_t v, uint16_t w) {
+  const Lanes8 p = Lanes8(a), q = Lanes8(b);
+  const Lanes8 low = Lanes8((p & 0xff) * v + (q & 0xff) * w + 128) >> 8;
+  const Lanes8 high = Lanes8((p >> 8) * v + (q >> 8) * w + 128) & 0xff00;
+  return Pixels4(low | high);
+}
+
+inline uint32_t blendPixel(uint32_t p, uint32_t q, uint32_t w) {
+  uint32_t out = 0;
+  for (int b = 0; b < 32; b += 8) out |= uint32_t(blendByte((p >> b) & 255, (q >> b) & 255, w)) << b;
+  return out;
+}
+
 // The whole band of canvas row `row`: gathered into its first plain rows at once (up to
-// three stores of each four pixels gathered), copied into the rest, and blended with the
-// row above into the row between.
-template <int stores>
-void gatherInto(const uint32_t* __restrict from, const int32_t* __restrict index, uint32_t* const* outs, int n) {
-  uint32_t* __restrict o0 = outs[0];
-  uint32_t* __restrict o1 = stores > 1 ? outs[1] : nullptr;
-  uint32_t* __restrict o2 = stores > 2 ? outs[2] : nullptr;
+// three stores of each four pixels gathered), and blended there with the row above into the
+// row between, while the four are still in a register: the gather waits on its loads and
+// the blend on its arithmetic, so in one loop each runs in the other's shadow. The rest of
+// the plain rows are copies.
+template <int stores, bool between>
+void gatherInto(const uint32_t* __restrict from, const int32_t* __restrict index, const Band& b, int n) {
+  uint32_t* __restrict o0 = b.outs[0];
+  uint32_t* __restrict o1 = stores > 1 ? b.outs[1] : nullptr;
+  uint32_t* __restrict o2 = stores > 2 ? b.outs[2] : nullptr;
+  uint32_t* __restrict mixed = b.between;
+  const uint32_t* __restrict above = b.prev;
+  const uint16_t w = uint16_t(b.wy), v = uint16_t(256 - b.wy);
   int i = 0;
   for (; i + 4 <= n; i += 4) {
-    const uint32_t four[4] = {from[index[i]], from[index[i + 1]], from[index[i + 2]], from[index[i + 3]]};
-    std::memcpy(o0 + i, four, sizeof four);
-    if constexpr (stores > 1) std::memcpy(o1 + i, four, sizeof four);
-    if constexpr (stores > 2) std::memcpy(o2 + i, four, sizeof four);
+    const Pixels4 four = {from[index[i]], from[index[i + 1]], from[index[i + 2]], from[index[i + 3]]};
+    storePixels(o0 + i, four);
+    if constexpr (stores > 1) storePixels(o1 + i, four);
+    if constexpr (stores > 2) storePixels(o2 + i, four);
+    if constexpr (between) storePixels(mixed + i, blendPixels(loadPixels(above + i), four, v, w));
   }
   for (; i < n; ++i) {
-    const uint32_t v = from[index[i]];
-    o0[i] = v;
-    if constexpr (stores > 1) o1[i] = v;
-    if constexpr (stores > 2) o2[i] = v;
+    const uint32_t p = from[index[i]];
+    o0[i] = p;
+    if constexpr (stores > 1) o1[i] = p;
+    if constexpr (stores > 2) o2[i] = p;
+    if constexpr (between) mixed[i] = blendPixel(above[i], p, w);
   }
+}
+
+template <bool between>
+void gatherBand(const uint32_t* from, const int32_t* index, const Band& b, int n) {
+  if (b.nOuts == 1)
+    gatherInto<1, between>(from, index, b, n);
+  else if (b.nOuts == 2)
+    gatherInto<2, between>(from, index, b, n);
+  else
+    gatherInto<3, between>(from, index, b, n);
 }
 
 void bandPortable(const uint32_t* row, const Tables& t, const Band& b, int i0, int i1, int j0, int j1) {
   std::memcpy(t.lo + j0, row + j0, size_t(j1 - j0) * 4);
   edgesPortable(row, t, j0, j1 - 1);
   const int n = i1 - i0;
-  const int32_t* index = t.flatIndex + i0;
-  if (b.nOuts == 1)
-    gatherInto<1>(t.lo, index, b.outs, n);
-  else if (b.nOuts == 2)
-    gatherInto<2>(t.lo, index, b.outs, n);
+  if (b.between)
+    gatherBand<true>(t.lo, t.flatIndex + i0, b, n);
   else
-    gatherInto<3>(t.lo, index, b.outs, n);
+    gatherBand<false>(t.lo, t.flatIndex + i0, b, n);
   for (int r = 3; r < b.nOuts; ++r) std::memcpy(b.outs[r], b.outs[0], size_t(n) * 4);
-  if (b.between) blendRowsPortable(b.prev, b.outs[0], b.between, n, b.wy);
 }
 
 #if defined(PEBBLECLASH_X86)
