@@ -40,6 +40,7 @@ struct Tables {
   const int32_t* flatIndex;  // per screen column, where in lo it reads
   uint32_t* lo;
   uint32_t* mid;
+  uint32_t* lo2;  // a second canvas row's lo, its edges as far on from it as mid is from lo
   // AVX-512, as its 16-bit lanes see the edges (w << 7, two lanes a pixel).
   const int16_t* edgeLanes;
   // AVX2: the edges' weights as blendSigned takes them, 64 bytes for each eight canvas
@@ -146,12 +147,13 @@ void blendRowsPortable(const uint32_t* p, const uint32_t* q, uint32_t* out, int 
              size_t(n) * 4, w);
 }
 
-// mid[j] = blend(row[j], row[j + 1], edge[j]) for j in [j0, j1): from the canvas row rather
-// than from lo, whose bytes the copy has only just stored.
-void edgesPortable(const uint32_t* row, const Tables& t, int j0, int j1) {
+// mid[j] = blend(row[j], row[j + 1], edge[j]) for j in [j0, j1), mid as far on from lo as
+// t.mid is from t.lo: from the canvas row rather than from lo, whose bytes the copy has only
+// just stored.
+void edgesPortable(const uint32_t* row, uint32_t* lo, const Tables& t, int j0, int j1) {
   if (j0 >= j1) return;
   edgeBytes(reinterpret_cast<const uint8_t*>(row + j0), t.edgeHalves + size_t(j0) * 2,
-            reinterpret_cast<uint8_t*>(t.mid + j0), size_t(j1 - j0) * 4);
+            reinterpret_cast<uint8_t*>(lo + (t.mid - t.lo) + j0), size_t(j1 - j0) * 4);
 }
 
 // out[i - i0] = lo[flatIndex[i]] for i in [i0, i1): lo and mid as they are.
@@ -162,7 +164,7 @@ void gatherPortable(const Tables& t, uint32_t* out, int i0, int i1) {
 // Canvas row `row` across the screen columns [i0, i1), which read its columns [j0, j1).
 void acrossPortable(const uint32_t* row, const Tables& t, uint32_t* out, int i0, int i1, int j0, int j1) {
   std::memcpy(t.lo + j0, row + j0, size_t(j1 - j0) * 4);
-  edgesPortable(row, t, j0, j1 - 1);
+  edgesPortable(row, t.lo, t, j0, j1 - 1);
   gatherPortable(t, out, i0, i1);
 }
 
@@ -236,12 +238,73 @@ void gatherBand(const uint32_t* from, const int32_t* index, const Band& b, int n
 
 void bandPortable(const uint32_t* row, const Tables& t, const Band& b, int i0, int i1, int j0, int j1) {
   std::memcpy(t.lo + j0, row + j0, size_t(j1 - j0) * 4);
-  edgesPortable(row, t, j0, j1 - 1);
+  edgesPortable(row, t.lo, t, j0, j1 - 1);
   const int n = i1 - i0;
   if (b.between)
     gatherBand<true>(t.lo, t.flatIndex + i0, b, n);
   else
     gatherBand<false>(t.lo, t.flatIndex + i0, b, n);
+  for (int r = 3; r < b.nOuts; ++r) std::memcpy(b.outs[r], b.outs[0], size_t(n) * 4);
+}
+
+// Two bands of consecutive canvas rows, both with a row between, in one loop: the second's
+// row between blends the first's four pixels and its own, both still in registers, and the
+// two gathers share their index loads.
+template <int storesA, int storesB>
+void pairSteps(const Tables& t, const Band& a, const Band& b, int i0, int n) {
+  const uint32_t* __restrict fromA = t.lo;
+  const uint32_t* __restrict fromB = t.lo2;
+  const int32_t* __restrict index = t.flatIndex + i0;
+  uint32_t* __restrict a0 = a.outs[0];
+  uint32_t* __restrict a1 = storesA > 1 ? a.outs[1] : nullptr;
+  uint32_t* __restrict a2 = storesA > 2 ? a.outs[2] : nullptr;
+  uint32_t* __restrict b0 = b.outs[0];
+  uint32_t* __restrict b1 = storesB > 1 ? b.outs[1] : nullptr;
+  uint32_t* __restrict b2 = storesB > 2 ? b.outs[2] : nullptr;
+  uint32_t* __restrict mixedA = a.between;
+  uint32_t* __restrict mixedB = b.between;
+  const uint32_t* __restrict above = a.prev;
+  const uint16_t wA = uint16_t(a.wy), vA = uint16_t(256 - a.wy), wB = uint16_t(b.wy), vB = uint16_t(256 - b.wy);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const int32_t k0 = index[i], k1 = index[i + 1], k2 = index[i + 2], k3 = index[i + 3];
+    const Pixels4 fourA = {fromA[k0], fromA[k1], fromA[k2], fromA[k3]};
+    const Pixels4 fourB = {fromB[k0], fromB[k1], fromB[k2], fromB[k3]};
+    storePixels(a0 + i, fourA);
+    if constexpr (storesA > 1) storePixels(a1 + i, fourA);
+    if constexpr (storesA > 2) storePixels(a2 + i, fourA);
+    storePixels(mixedA + i, blendPixels(loadPixels(above + i), fourA, vA, wA));
+    storePixels(b0 + i, fourB);
+    if constexpr (storesB > 1) storePixels(b1 + i, fourB);
+    if constexpr (storesB > 2) storePixels(b2 + i, fourB);
+    storePixels(mixedB + i, blendPixels(fourA, fourB, vB, wB));
+  }
+  for (; i < n; ++i) {
+    const uint32_t p = fromA[index[i]], q = fromB[index[i]];
+    a0[i] = p;
+    if constexpr (storesA > 1) a1[i] = p;
+    if constexpr (storesA > 2) a2[i] = p;
+    b0[i] = q;
+    if constexpr (storesB > 1) b1[i] = q;
+    if constexpr (storesB > 2) b2[i] = q;
+    mixedA[i] = blendPixel(above[i], p, wA);
+    mixedB[i] = blendPixel(p, q, wB);
+  }
+}
+
+void pairPortable(const uint32_t* rowA, const uint32_t* rowB, const Tables& t, const Band& a, const Band& b, int i0,
+                  int i1, int j0, int j1) {
+  std::memcpy(t.lo + j0, rowA + j0, size_t(j1 - j0) * 4);
+  std::memcpy(t.lo2 + j0, rowB + j0, size_t(j1 - j0) * 4);
+  edgesPortable(rowA, t.lo, t, j0, j1 - 1);
+  edgesPortable(rowB, t.lo2, t, j0, j1 - 1);
+  const int n = i1 - i0;
+  static constexpr void (*steps[3][3])(const Tables&, const Band&, const Band&, int, int) = {
+      {pairSteps<1, 1>, pairSteps<1, 2>, pairSteps<1, 3>},
+      {pairSteps<2, 1>, pairSteps<2, 2>, pairSteps<2, 3>},
+      {pairSteps<3, 1>, pairSteps<3, 2>, pairSteps<3, 3>}};
+  steps[std::min(a.nOuts, 3) - 1][std::min(b.nOuts, 3) - 1](t, a, b, i0, n);
+  for (int r = 3; r < a.nOuts; ++r) std::memcpy(a.outs[r], a.outs[0], size_t(n) * 4);
   for (int r = 3; r < b.nOuts; ++r) std::memcpy(b.outs[r], b.outs[0], size_t(n) * 4);
 }
 
@@ -580,6 +643,9 @@ struct Kernels {
   void (*across)(const uint32_t* row, const Tables&, uint32_t* out, int i0, int i1, int j0, int j1) = acrossPortable;
   // The whole band of a canvas row; none: across, copies and blendRows one after another.
   void (*band)(const uint32_t* row, const Tables&, const Band&, int i0, int i1, int j0, int j1) = bandPortable;
+  // Two bands of consecutive canvas rows, both with a row between; none: one at a time.
+  void (*pair)(const uint32_t* rowA, const uint32_t* rowB, const Tables&, const Band& a, const Band& b, int i0, int i1,
+               int j0, int j1) = pairPortable;
 };
 
 FillKernel bestKernel() {
@@ -597,10 +663,12 @@ Kernels kernelsFor(int pairReach8, int reach16) {
   const FillKernel use = chosenKernel.value_or(bestKernel());
   if (use == FillKernel::Avx512 && cpuHas(use)) {
     k.band = nullptr;
+    k.pair = nullptr;
     k.blendRows = blendRowsAvx512;
     k.across = reach16 <= 15 ? acrossAvx512<true> : acrossAvx512<false>;
   } else if (use == FillKernel::Avx2 && cpuHas(use)) {
     k.blendRows = blendRowsAvx2;
+    k.pair = nullptr;
     k.band = nullptr;  // the portable across, with this kernel's blends, past its gathers' reach
     if (pairReach8 <= 7) {
       k.band = bandAvx2<false>;
@@ -709,7 +777,7 @@ void Fill::prepare(int canvasWidth, int canvasHeight, const Scaling& s) {
   }
   // lo and mid in one buffer, mid on 64 bytes too and far enough on for AVX-512's loads.
   midAt_ = (canvasWidth + rowPadding + 15) & ~15;
-  flat_.assign(size_t(midAt_) * 2 + 16, 0);
+  flat_.assign(size_t(midAt_) * 4 + 16, 0);  // and a second lo and mid after them
   flatIndex_.resize(size_t(width));
   for (int i = 0; i < width; ++i)
     flatIndex_[size_t(i)] = x_.from[size_t(i)] + (x_.weight[size_t(i)] ? midAt_ : 0);
@@ -763,7 +831,7 @@ void Fill::prepare(int canvasWidth, int canvasHeight, const Scaling& s) {
     }
   }
   for (std::vector<uint32_t>& r : spareRows_) r.assign(size_t(width) + 16, 0);
-  bandRows_.assign(size_t(s.height), nullptr);
+  bandRows_.assign(size_t(s.height) * 2, nullptr);
   scaling_ = s;
   canvasW_ = canvasWidth;
   canvasH_ = canvasHeight;
@@ -805,6 +873,7 @@ void Fill::draw(const PixelRows& canvas, const PixelRows& target, FillArea area)
                  .flatIndex = flatIndex_.data(),
                  .lo = lo,
                  .mid = lo + midAt_,
+                 .lo2 = lo + 2 * midAt_,
                  .edgeLanes = aligned64(edgeLanes_),
                  .width = x_.length,
                  .pairWeights = aligned64(pairWeights_),
@@ -822,9 +891,18 @@ void Fill::draw(const PixelRows& canvas, const PixelRows& target, FillArea area)
   // Canvas row by canvas row, each with the screen rows it takes part in: the row between it
   // and the one above (when drawn), the plain rows of its block, and before the next one's
   // row between, somewhere to keep its across for that (its first plain row, or a spare).
-  uint32_t* spare[2] = {aligned64(spareRows_[0]), aligned64(spareRows_[1])};
-  uint32_t** outs = bandRows_.data();
+  // Three spares, so that two bands drawn together and the row above them never share one.
+  uint32_t* spare[3] = {aligned64(spareRows_[0]), aligned64(spareRows_[1]), aligned64(spareRows_[2])};
   const uint32_t* prev = nullptr;  // the last canvas row's across
+  // Where the kernel draws two bands at once, a band with a row between is kept back until
+  // the next one shows whether it has one too; the two bands' rows are listed in either
+  // half of bandRows_.
+  Band held{};
+  int heldAt = -1;
+  auto drawHeld = [&] {
+    if (heldAt >= 0) k.band(canvas.row(heldAt), t, held, area.x0, area.x1, j0, j1);
+    heldAt = -1;
+  };
   const int aEnd = y_.from[size_t(area.y1 - 1)] + (y_.weight[size_t(area.y1 - 1)] ? 1 : 0);
   int y = area.y0;
   for (int a = y_.from[size_t(area.y0)]; a <= aEnd; ++a) {
@@ -835,13 +913,23 @@ void Fill::draw(const PixelRows& canvas, const PixelRows& target, FillArea area)
       wy = y_.weight[size_t(y)];
       ++y;
     }
+    uint32_t** outs = bandRows_.data();
+    if (heldAt >= 0 && held.outs == outs) outs += scaling_.height;
     int nOuts = 0;
     for (; y < area.y1 && !y_.weight[size_t(y)] && y_.from[size_t(y)] == a; ++y) outs[nOuts++] = screenRow(y);
     const bool kept = y < area.y1 && y_.weight[size_t(y)] && y_.from[size_t(y)] == a;  // for the next row between
     if (!nOuts && !between && !kept) continue;  // a canvas row no screen row shows
-    if (!nOuts) outs[nOuts++] = spare[a & 1];
+    if (!nOuts) outs[nOuts++] = spare[a % 3];
     const Band b{outs, nOuts, between, prev, wy};
-    if (k.band) {
+    if (k.pair && between && heldAt == a - 1) {
+      k.pair(canvas.row(a - 1), canvas.row(a), t, held, b, area.x0, area.x1, j0, j1);
+      heldAt = -1;
+    } else if (k.pair && between) {
+      drawHeld();
+      held = b;
+      heldAt = a;
+    } else if (k.band) {
+      drawHeld();
       k.band(canvas.row(a), t, b, area.x0, area.x1, j0, j1);
     } else {
       k.across(canvas.row(a), t, outs[0], area.x0, area.x1, j0, j1);
@@ -850,4 +938,5 @@ void Fill::draw(const PixelRows& canvas, const PixelRows& target, FillArea area)
     }
     prev = outs[0];
   }
+  drawHeld();
 }

@@ -76,8 +76,8 @@ class Fill {
   // the two side by side.
   std::vector<uint32_t> flat_, pairs_;
   int midAt_ = 0;
-  std::vector<uint32_t> spareRows_[2];    // canvas rows drawn across, for the rows between
-  std::vector<uint32_t*> bandRows_;       // room for the plain rows of the tallest block
+  std::vector<uint32_t> spareRows_[3];    // canvas rows drawn across, for the rows between
+  std::vector<uint32_t*> bandRows_;       // room for the plain rows of the tallest block, twice
 };
 
 // Which way rows are drawn: portable C++, or eight or sixteen pixels a step on processors

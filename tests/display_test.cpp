@@ -346,6 +346,7 @@ TEST(Display, EveryFillKernelDrawsTheSamplingPixelByPixel) {
       {canvasW, canvasH, 3439, 1441}, {canvasW, canvasH, 1001, 563}, {canvasW, canvasH, 701, 397},
       {canvasW, canvasH, 517, 290},   {canvasW, canvasH, 421, 233},  {37, 19, 101, 52},
       {37, 19, 250, 128},             {37, 19, 53, 29},              {5, 3, 17, 11},
+      {canvasW, canvasH, 200, 101},  // under 0.5x: canvas rows that no screen row shows, between two that do
   };
   std::mt19937 rng(17);
   for (const Case& c : cases) {
