@@ -32,8 +32,8 @@ namespace {
 
 // An online match at the game's pace, 60 frames a second on this machine's steady clock,
 // through the desktop's WebSocket to the lobby.
-int playOnline(const ReplayOptions& options, const Assets& assets) {
 #ifdef PEBBLECLASH_HAVE_NET
+int playOnline(const ReplayOptions& options, const Assets& assets) {
   const std::unique_ptr<Link> link = connectLink(options.online);
   OnlinePeer peer(options, assets, *link, std::cout, std::cout);
   using Clock = std::chrono::steady_clock;
@@ -47,12 +47,8 @@ int playOnline(const ReplayOptions& options, const Assets& assets) {
   }
   if (options.stats) std::fprintf(stderr, "%s\n", peer.statsLine().c_str());
   return 0;
-#else
-  (void)options;
-  (void)assets;
-  throw OnlineError("--online needs the desktop's WebSocket client, which this build has not");
-#endif
 }
+#endif
 
 }  // namespace
 
@@ -62,8 +58,8 @@ int main(int argc, char** argv) {
   try {
     options = parseArguments(std::vector<std::string>(argv + 1, argv + argc));
 #ifndef PEBBLECLASH_HAVE_NET
-    // Refused before anything is read, as the node build refuses it: the tool built alone
-    // for another processor has no WebSocket client either.
+    // Refused before anything is read: neither the node build nor the tool built alone for
+    // another processor has the WebSocket client.
     if (!options.online.empty()) throw UsageError("--online is the desktop tool's: this build has no network");
 #endif
     std::optional<uint64_t> seed;
@@ -89,7 +85,9 @@ int main(int argc, char** argv) {
   try {
     std::filesystem::current_path(options.assets);
     const Assets assets = loadAssets();
+#ifdef PEBBLECLASH_HAVE_NET
     if (!options.online.empty()) return playOnline(options, assets);
+#endif
     if (options.league > 0) {
       const unsigned cores = std::thread::hardware_concurrency();
       return runLeague(options.league, assets, std::cout, cores ? int(cores) : 1) == 0 ? 0 : 1;

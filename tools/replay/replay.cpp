@@ -365,9 +365,6 @@ ReplayOptions parseArguments(const std::vector<std::string>& args) {
       o.syncTest = positiveInt("--sync-test", value());
       if (o.syncTest > 8) throw UsageError("--sync-test rolls back 1 to 8 frames, not " + std::to_string(o.syncTest));
     } else if (a == "--online") {
-#ifdef __EMSCRIPTEN__
-      throw UsageError("--online is the desktop tool's: the node build has no network");
-#endif
       o.online = value();
     } else if (a == "--stats") {
       o.stats = true;
