@@ -3,15 +3,25 @@
 // second, and prints the relay delay's percentiles, the lobby's memory a room and its share
 // of its core. A measurement, not a test: run by hand, it ends by itself.
 //   pebbleclash-bench-lobby [--lobby PROGRAM] [--rooms N] [--rate HZ] [--seconds S]
-//                           [--threads T] [--bytes B] [--spin 1] [--steer CORES]
+//                           [--threads T] [--bytes B] [--spin 1] [--steer CORES] [--floor 1]
+// --floor 1 measures, in the lobby's place, the least any relay can do on this machine's
+// kernel: plain TCP with no WebSocket, one read and one write a message, on the same core
+// with the same load, so that the lobby's figures can be read against what no code of its
+// own could beat.
 // --steer (as root) has the loopback's receiving half run on CORES other cores than the
 // lobby's, as it runs on the players' own machines across a network, and puts the
 // loopback's setting back as it was however the run ends.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/epoll.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +32,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -52,6 +63,7 @@ struct Settings {
   int threads = 0;  // 0: the cores but the lobby's, at most 6
   int bytes = 24;   // an Inputs message with a few frames of flags is about this size
   bool spin = false;
+  bool floor = false;  // a bare TCP relay in the lobby's place
   int steer = 0;  // cores that take the loopback's receiving half; 0: the lobby's own
   std::string steeredTo;  // the mask written, once written
 };
@@ -287,6 +299,7 @@ int main(int argc, char** argv) {
     else if (a == "--seconds") s.seconds = std::stoi(v);
     else if (a == "--threads") s.threads = std::stoi(v);
     else if (a == "--spin") s.spin = v != "0";
+    else if (a == "--floor") s.floor = v != "0";
     else if (a == "--steer") s.steer = std::stoi(v);
     else if (a == "--bytes") s.bytes = std::max(8, std::min(int(maxGameMessageBytes), std::stoi(v)));
     else return std::fprintf(stderr, "pebbleclash-bench-lobby: unknown argument %s\n", a.c_str()), 2;
@@ -310,11 +323,244 @@ int main(int argc, char** argv) {
 
 namespace {
 
-int runBench(Settings s) {
+void raiseFileLimit() {
   rlimit files{};
   getrlimit(RLIMIT_NOFILE, &files);
   files.rlim_cur = files.rlim_max;
   setrlimit(RLIMIT_NOFILE, &files);
+}
+
+void pinTo(int core) {
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(core, &one);
+  sched_setaffinity(0, sizeof one, &one);
+}
+
+int64_t nowMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// ---- The floor: a bare relay and bare players ----------------------------------------------
+
+// Takes 2 * rooms connections, each of which first names its place (room * 2 + side) in four
+// bytes, then passes what either side of a room sends to the other: edge-triggered, each
+// socket read until a read comes short (on TCP, nothing is left then), and all of each read
+// written to the partner at once. Ends with status 0 on SIGTERM or SIGINT.
+[[noreturn]] void bareRelay(int listener, int rooms) {
+  const int places = 2 * rooms;
+  std::vector<int> byPlace(size_t(places), -1);
+  for (int k = 0; k < places; ++k) {
+    const int fd = accept(listener, nullptr, nullptr);
+    uint32_t place = 0;
+    if (fd < 0 || recv(fd, &place, sizeof place, MSG_WAITALL) != ssize_t(sizeof place) || place >= uint32_t(places) ||
+        byPlace[place] >= 0)
+      _exit(1);
+    byPlace[place] = fd;
+  }
+  std::vector<int> partner(size_t(*std::max_element(byPlace.begin(), byPlace.end()) + 1), -1);
+  const int poll = epoll_create1(0);
+  for (int p = 0; p < places; ++p) {
+    const int fd = byPlace[size_t(p)];
+    partner[size_t(fd)] = byPlace[size_t(p ^ 1)];
+    const int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    epoll_event e{};
+    e.events = EPOLLIN | EPOLLET;
+    e.data.fd = fd;
+    epoll_ctl(poll, EPOLL_CTL_ADD, fd, &e);
+  }
+  sigset_t ending;
+  sigemptyset(&ending);
+  sigaddset(&ending, SIGTERM);
+  sigaddset(&ending, SIGINT);
+  sigprocmask(SIG_BLOCK, &ending, nullptr);
+  const int told = signalfd(-1, &ending, 0);
+  epoll_event e{};
+  e.events = EPOLLIN;
+  e.data.fd = told;
+  epoll_ctl(poll, EPOLL_CTL_ADD, told, &e);
+  static char buffer[64 * 1024];
+  epoll_event events[128];
+  for (;;) {
+    const int n = epoll_wait(poll, events, 128, -1);
+    for (int i = 0; i < n; ++i) {
+      const int fd = events[i].data.fd;
+      if (fd == told) _exit(0);
+      for (;;) {
+        const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0) break;
+        for (ssize_t at = 0; at < got;) {
+          const ssize_t put = send(partner[size_t(fd)], buffer + at, size_t(got - at), MSG_NOSIGNAL);
+          if (put > 0) at += put;
+          else if (errno != EAGAIN) break;
+        }
+        if (got < ssize_t(sizeof buffer)) break;
+      }
+    }
+  }
+}
+
+struct BarePlayer {
+  int fd = -1;
+  int64_t due = 0;  // microseconds, as nowMicros
+  std::string begun;  // the start of a message whose rest has not come yet
+};
+
+// One thread's share of the bare players: each sends its message when due, stamped with the
+// time, and every message read gives a delay. Spins, or waits in epoll for the next send.
+void barePlayers(Worker& w, std::vector<BarePlayer>& players, const Settings& s, const std::atomic<bool>& stop) {
+  const int poll = epoll_create1(0);
+  for (size_t k = 0; k < players.size(); ++k) {
+    epoll_event e{};
+    e.events = EPOLLIN;
+    e.data.u64 = k;
+    epoll_ctl(poll, EPOLL_CTL_ADD, players[k].fd, &e);
+  }
+  const int64_t period = 1'000'000 / s.rate;
+  const size_t size = size_t(s.bytes);
+  std::string message(size, 'f');
+  std::vector<char> buffer(16 * 1024);
+  epoll_event events[256];
+  while (!stop) {
+    const int64_t now = nowMicros();
+    int64_t next = now + 100'000;
+    for (BarePlayer& p : players) {
+      if (p.due <= now) {
+        const int64_t stamp = nowMicros();
+        std::memcpy(message.data(), &stamp, sizeof stamp);
+        if (send(p.fd, message.data(), size, MSG_NOSIGNAL) == ssize_t(size)) w.sent++;
+        else w.skipped++;
+        p.due += period;
+      }
+      next = std::min(next, p.due);
+    }
+    const int64_t wait = s.spin ? 0 : std::max<int64_t>(0, next - nowMicros());
+    const timespec timeout{time_t(wait / 1'000'000), long(wait % 1'000'000) * 1000};
+    int n = epoll_pwait2(poll, events, 256, &timeout, nullptr);
+    if (n < 0 && errno == ENOSYS) n = epoll_wait(poll, events, 256, int((wait + 999) / 1000));  // before Linux 5.11
+    for (int i = 0; i < n; ++i) {
+      BarePlayer& p = players[size_t(events[i].data.u64)];
+      const ssize_t got = recv(p.fd, buffer.data(), buffer.size(), 0);
+      if (got <= 0) continue;
+      const int64_t at = nowMicros();
+      p.begun.append(buffer.data(), size_t(got));
+      size_t used = 0;
+      for (; used + size <= p.begun.size(); used += size) {
+        int64_t then = 0;
+        std::memcpy(&then, p.begun.data() + used, sizeof then);
+        w.received++;
+        if (w.measuring) w.delays.add(at - then);
+      }
+      p.begun.erase(0, used);
+    }
+  }
+}
+
+// The same load as runBench's, on the bare relay in the lobby's place.
+int runFloor(Settings s) {
+  raiseFileLimit();
+  std::vector<int> cores = allowedCores();
+  const int relayCore = cores.back();
+  if (cores.size() > 1) cores.pop_back();
+  if (s.threads <= 0) s.threads = std::min<int>(6, int(cores.size()));
+
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in where{};
+  where.sin_family = AF_INET;
+  where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof where;
+  if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 ||
+      listen(listener, 4096) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&where), &length) != 0) {
+    std::fprintf(stderr, "pebbleclash-bench-lobby: cannot listen on 127.0.0.1: %s\n", std::strerror(errno));
+    return 1;
+  }
+  const auto started = Clock::now();
+  const pid_t relay = fork();
+  if (relay == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    pinTo(relayCore);
+    bareRelay(listener, s.rooms);
+  }
+  close(listener);
+
+  std::vector<std::unique_ptr<Worker>> workers;
+  std::vector<std::vector<BarePlayer>> shares(size_t(s.threads));
+  for (int t = 0; t < s.threads; ++t) workers.push_back(std::make_unique<Worker>());
+  std::mt19937 random(1);
+  const int64_t go = nowMicros() + 2'000'000;
+  for (uint32_t place = 0; place < uint32_t(2 * s.rooms); ++place) {
+    BarePlayer p;
+    p.fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (p.fd < 0 || connect(p.fd, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 ||
+        send(p.fd, &place, sizeof place, MSG_NOSIGNAL) != ssize_t(sizeof place)) {
+      std::fprintf(stderr, "pebbleclash-bench-lobby: player %u could not reach the relay: %s\n", place,
+                   std::strerror(errno));
+      kill(relay, SIGKILL);
+      waitpid(relay, nullptr, 0);
+      return 1;
+    }
+    const int one = 1;
+    setsockopt(p.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    fcntl(p.fd, F_SETFL, fcntl(p.fd, F_GETFL) | O_NONBLOCK);
+    p.due = go + std::uniform_int_distribution<int64_t>(0, 1'000'000 / s.rate)(random);
+    // A room's two players on two threads, as the lobby's load puts them.
+    shares[(place / 2 + place % 2) % size_t(s.threads)].push_back(std::move(p));
+  }
+  const double setupSeconds = std::chrono::duration<double>(Clock::now() - started).count();
+
+  cpu_set_t others;
+  CPU_ZERO(&others);
+  for (int c : cores) CPU_SET(c, &others);
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < s.threads; ++t)
+    threads.emplace_back([&, t] {
+      sched_setaffinity(0, sizeof others, &others);
+      barePlayers(*workers[size_t(t)], shares[size_t(t)], s, stop);
+    });
+  std::this_thread::sleep_until(started + 4s);  // the first sends, then warming up
+  for (auto& w : workers) w->measuring = true;
+  uint64_t sent0 = 0, received0 = 0;
+  for (auto& w : workers) sent0 += w->sent, received0 += w->received;
+  const double cpu0 = cpuSeconds(relay);
+  const auto t0 = Clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(s.seconds));
+  for (auto& w : workers) w->measuring = false;
+  const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+  const double cpu = cpuSeconds(relay) - cpu0;
+  uint64_t sent = 0, received = 0, skipped = 0;
+  for (auto& w : workers) sent += w->sent, received += w->received, skipped += w->skipped;
+  kill(relay, SIGTERM);
+  int status = 0;
+  waitpid(relay, &status, 0);
+  stop = true;
+  for (auto& t : threads) t.join();
+  for (auto& share : shares)
+    for (BarePlayer& p : share) close(p.fd);
+  Histogram all;
+  for (auto& w : workers) all.merge(w->delays);
+
+  std::printf("the floor: a bare relay (plain TCP, no WebSocket, a read and a write a message) on core %d, "
+              "%d rooms, %d players at %d messages a second of %d bytes, %d player threads\n",
+              relayCore, s.rooms, 2 * s.rooms, s.rate, s.bytes, s.threads);
+  std::printf("loopback's receiving half: %s\n",
+              s.steeredTo.empty() ? "in the sender's send" : ("on cores " + s.steeredTo).c_str());
+  std::printf("players connected in %.2f s\n", setupSeconds);
+  std::printf("relayed %.0f messages a second (%.0f sent), %llu sends short\n", double(received - received0) / wall,
+              double(sent - sent0) / wall, (unsigned long long)skipped);
+  std::printf("relay delay, ms: p50 %.3f  p99 %.3f  p99.9 %.3f  max %.3f  (%llu messages)\n", all.percentile(50),
+              all.percentile(99), all.percentile(99.9), all.percentile(100), (unsigned long long)all.total);
+  std::printf("relay's CPU: %.0f %% of its core\n", 100.0 * cpu / wall);
+  std::printf("relay ended with status %d; whole run %.1f s\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+              std::chrono::duration<double>(Clock::now() - started).count());
+  return 0;
+}
+
+int runBench(Settings s) {
+  if (s.floor) return runFloor(s);
+  raiseFileLimit();
 
   // The lobby on the last core allowed, the players on the others.
   std::vector<int> cores = allowedCores();
@@ -328,10 +574,7 @@ int runBench(Settings s) {
   if (lobby == 0) {
     // However the measurement ends, the lobby ends with it.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(lobbyCore, &one);
-    sched_setaffinity(0, sizeof one, &one);
+    pinTo(lobbyCore);
     dup2(out[1], 1);
     close(out[0]);
     if (!freopen("/dev/null", "w", stderr)) _exit(126);
