@@ -159,7 +159,6 @@ struct Client : std::enable_shared_from_this<Client> {
   ClientReader reader = clientReader(maxControlBytes, maxGameMessageBytes);
   std::string in;  // read, not yet taken as frames: the first inEnd bytes
   size_t inEnd = 0;
-  bool drained = false;  // the last read found the socket empty when it ended
   std::string pending, sending;  // frames to send, and those the socket is taking
   bool writing = false;
   bool flushQueued = false;
@@ -170,9 +169,7 @@ struct Client : std::enable_shared_from_this<Client> {
   void onRequest(beast::error_code ec);
   void opened();
   void read();
-  void readNow();
-  // `asked`: the room the read had; a read that comes short of it drained the socket.
-  void onRead(beast::error_code ec, size_t bytes, size_t asked);
+  void onRead(beast::error_code ec, size_t bytes);
   // Takes the frames the buffer holds; false once the connection is done with.
   bool takeInput();
   bool handle(const ClientEvent& event);
@@ -366,30 +363,11 @@ void Client::keepAlive() {
 
 void Client::read() {
   auto self = shared_from_this();
-  if (drained) {
-    // Asio's read tries the socket at once, and after a read that emptied it that try finds
-    // nothing: a system call for every message relayed. Waiting to be told it is readable
-    // costs none, and a message that came meanwhile has been told too.
-    socket.async_wait(Socket::wait_read, [self](beast::error_code ec) {
-      if (ec) return self->onRead(ec, 0, 0);
-      self->readNow();
-    });
-    return;
-  }
-  const size_t asked = in.size() - inEnd;
-  socket.async_read_some(asio::buffer(in.data() + inEnd, asked),
-                         [self, asked](beast::error_code ec, size_t bytes) { self->onRead(ec, bytes, asked); });
+  socket.async_read_some(asio::buffer(in.data() + inEnd, in.size() - inEnd),
+                         [self](beast::error_code ec, size_t bytes) { self->onRead(ec, bytes); });
 }
 
-void Client::readNow() {
-  beast::error_code ec;
-  const size_t asked = in.size() - inEnd;
-  const size_t bytes = socket.read_some(asio::buffer(in.data() + inEnd, asked), ec);
-  if (ec == asio::error::would_block) return read();  // told of what an earlier read took
-  onRead(ec, bytes, asked);
-}
-
-void Client::onRead(beast::error_code ec, size_t bytes, size_t asked) {
+void Client::onRead(beast::error_code ec, size_t bytes) {
   if (ec) {
     // The end of the stream without a close, a reset, or a cut: a cut client has already
     // told its room.
@@ -401,8 +379,6 @@ void Client::onRead(beast::error_code ec, size_t bytes, size_t asked) {
     return;
   }
   inEnd += bytes;
-  // On TCP a read ends short only once nothing more is waiting.
-  drained = bytes < asked;
   heard = true;
   if (takeInput()) read();
 }
