@@ -341,6 +341,45 @@ int64_t nowMicros() {
   return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
 }
 
+// What the players saw over the measured seconds, and what the relaying process spent.
+struct Window {
+  double wall = 0, cpu = 0;
+  uint64_t sent = 0, received = 0, skipped = 0;
+  long rssPeak = 0;
+  Histogram delays;
+};
+
+Window measure(std::vector<std::unique_ptr<Worker>>& workers, pid_t relay, int seconds) {
+  Window m;
+  for (auto& w : workers) w->measuring = true;
+  uint64_t sent0 = 0, received0 = 0;
+  for (auto& w : workers) sent0 += w->sent, received0 += w->received;
+  const double cpu0 = cpuSeconds(relay);
+  const auto t0 = Clock::now();
+  m.rssPeak = rssKiB(relay);
+  for (int i = 0; i < seconds * 10; ++i) {
+    std::this_thread::sleep_for(100ms);
+    m.rssPeak = std::max(m.rssPeak, rssKiB(relay));
+  }
+  for (auto& w : workers) w->measuring = false;
+  m.wall = std::chrono::duration<double>(Clock::now() - t0).count();
+  m.cpu = cpuSeconds(relay) - cpu0;
+  for (auto& w : workers) m.sent += w->sent, m.received += w->received, m.skipped += w->skipped;
+  m.sent -= sent0;
+  m.received -= received0;
+  return m;
+}
+
+// The lines both kinds of relay print alike; `unsent` names the sends the players skipped.
+void printWindow(Window& m, const std::vector<std::unique_ptr<Worker>>& workers, const char* unsent) {
+  for (auto& w : workers) m.delays.merge(w->delays);
+  std::printf("relayed %.0f messages a second (%.0f sent), %llu %s\n", double(m.received) / m.wall,
+              double(m.sent) / m.wall, (unsigned long long)m.skipped, unsent);
+  const Histogram& all = m.delays;
+  std::printf("relay delay, ms: p50 %.3f  p99 %.3f  p99.9 %.3f  max %.3f  (%llu messages)\n", all.percentile(50),
+              all.percentile(99), all.percentile(99.9), all.percentile(100), (unsigned long long)all.total);
+}
+
 // ---- The floor: a bare relay and bare players ----------------------------------------------
 
 // Takes 2 * rooms connections, each of which first names its place (room * 2 + side) in four
@@ -521,17 +560,7 @@ int runFloor(Settings s) {
       barePlayers(*workers[size_t(t)], shares[size_t(t)], s, stop);
     });
   std::this_thread::sleep_until(started + 4s);  // the first sends, then warming up
-  for (auto& w : workers) w->measuring = true;
-  uint64_t sent0 = 0, received0 = 0;
-  for (auto& w : workers) sent0 += w->sent, received0 += w->received;
-  const double cpu0 = cpuSeconds(relay);
-  const auto t0 = Clock::now();
-  std::this_thread::sleep_for(std::chrono::seconds(s.seconds));
-  for (auto& w : workers) w->measuring = false;
-  const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-  const double cpu = cpuSeconds(relay) - cpu0;
-  uint64_t sent = 0, received = 0, skipped = 0;
-  for (auto& w : workers) sent += w->sent, received += w->received, skipped += w->skipped;
+  Window m = measure(workers, relay, s.seconds);
   kill(relay, SIGTERM);
   int status = 0;
   waitpid(relay, &status, 0);
@@ -539,8 +568,6 @@ int runFloor(Settings s) {
   for (auto& t : threads) t.join();
   for (auto& share : shares)
     for (BarePlayer& p : share) close(p.fd);
-  Histogram all;
-  for (auto& w : workers) all.merge(w->delays);
 
   std::printf("the floor: a bare relay (plain TCP, no WebSocket, a read and a write a message) on core %d, "
               "%d rooms, %d players at %d messages a second of %d bytes, %d player threads\n",
@@ -548,11 +575,8 @@ int runFloor(Settings s) {
   std::printf("loopback's receiving half: %s\n",
               s.steeredTo.empty() ? "in the sender's send" : ("on cores " + s.steeredTo).c_str());
   std::printf("players connected in %.2f s\n", setupSeconds);
-  std::printf("relayed %.0f messages a second (%.0f sent), %llu sends short\n", double(received - received0) / wall,
-              double(sent - sent0) / wall, (unsigned long long)skipped);
-  std::printf("relay delay, ms: p50 %.3f  p99 %.3f  p99.9 %.3f  max %.3f  (%llu messages)\n", all.percentile(50),
-              all.percentile(99), all.percentile(99.9), all.percentile(100), (unsigned long long)all.total);
-  std::printf("relay's CPU: %.0f %% of its core\n", 100.0 * cpu / wall);
+  printWindow(m, workers, "sends short");
+  std::printf("relay's CPU: %.0f %% of its core\n", 100.0 * m.cpu / m.wall);
   std::printf("relay ended with status %d; whole run %.1f s\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1,
               std::chrono::duration<double>(Clock::now() - started).count());
   return 0;
@@ -648,21 +672,8 @@ int runBench(Settings s) {
       asio::post(w->io, [p, at, period] { p->tick(at, period); });
     }
   std::this_thread::sleep_for(2s);  // warming up
-  for (auto& w : workers) w->measuring = true;
-  uint64_t sent0 = 0, received0 = 0;
-  for (auto& w : workers) sent0 += w->sent, received0 += w->received;
-  const double cpu0 = cpuSeconds(lobby);
-  const auto t0 = Clock::now();
-  long rssPeak = rssPaired;
-  for (int i = 0; i < s.seconds * 10; ++i) {
-    std::this_thread::sleep_for(100ms);
-    rssPeak = std::max(rssPeak, rssKiB(lobby));
-  }
-  for (auto& w : workers) w->measuring = false;
-  const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-  const double cpu = cpuSeconds(lobby) - cpu0;
-  uint64_t sent = 0, received = 0, skipped = 0;
-  for (auto& w : workers) sent += w->sent, received += w->received, skipped += w->skipped;
+  Window m = measure(workers, lobby, s.seconds);
+  const long rssPeak = std::max(rssPaired, m.rssPeak);
 
   kill(lobby, SIGTERM);
   int status = 0;
@@ -670,22 +681,17 @@ int runBench(Settings s) {
   stop = true;
   for (auto& w : workers) w->io.stop();
   for (auto& t : threads) t.join();
-  Histogram all;
-  for (auto& w : workers) all.merge(w->delays);
 
   std::printf("lobby on core %d, %d rooms, %d players at %d messages a second of %d bytes, %d player threads\n", lobbyCore,
               s.rooms, 2 * s.rooms, s.rate, s.bytes, s.threads);
   std::printf("loopback's receiving half: %s\n",
               s.steeredTo.empty() ? "in the sender's send" : ("on cores " + s.steeredTo).c_str());
   std::printf("rooms paired in %.2f s\n", setupSeconds);
-  std::printf("relayed %.0f messages a second (%.0f sent), %llu sends skipped behind a busy socket\n",
-              double(received - received0) / wall, double(sent - sent0) / wall, (unsigned long long)skipped);
-  std::printf("relay delay, ms: p50 %.3f  p99 %.3f  p99.9 %.3f  max %.3f  (%llu messages)\n", all.percentile(50),
-              all.percentile(99), all.percentile(99.9), all.percentile(100), (unsigned long long)all.total);
+  printWindow(m, workers, "sends skipped behind a busy socket");
   std::printf("lobby's memory: %ld KiB empty, %ld KiB with the rooms paired, %ld KiB at most while relaying: "
               "%.1f KiB a room\n",
               rssEmpty, rssPaired, rssPeak, double(rssPeak - rssEmpty) / s.rooms);
-  std::printf("lobby's CPU: %.0f %% of its core\n", 100.0 * cpu / wall);
+  std::printf("lobby's CPU: %.0f %% of its core\n", 100.0 * m.cpu / m.wall);
   std::printf("lobby ended with status %d; whole run %.1f s\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1,
               std::chrono::duration<double>(Clock::now() - started).count());
   return 0;
