@@ -330,7 +330,10 @@ TEST(Display, FillsKernelsAllDrawThePortablePicture) {
 // pixel random: each screen pixel blends across its column's edge in both canvas rows it
 // reads, then blends those two down its row's edge; a weight of zero is the first alone.
 // Odd screens and canvases put every kernel's row ends, short rows and wide reaches below
-// 2x and 1x to the test, whole and in parts; outside the part drawn nothing is written.
+// 2x and 1x to the test, whole and in parts; outside the part drawn nothing is written. A
+// canvas of bytes 0 and 255 side by side and one above the other, on a screen whose edges
+// take shares below, at and above one half both ways, blends the farthest bytes there are,
+// either way round.
 TEST(Display, EveryFillKernelDrawsTheSamplingPixelByPixel) {
   auto blendBytes = [](uint32_t p, uint32_t q, uint32_t w) {
     uint32_t out = 0;
@@ -340,6 +343,7 @@ TEST(Display, EveryFillKernelDrawsTheSamplingPixelByPixel) {
   };
   struct Case {
     int canvasW, canvasH, w, h;
+    bool farthest = false;  // bytes 0 and 255 in turn along both axes, not random
   };
   const Case cases[] = {
       {canvasW, canvasH, 1367, 769},  {canvasW, canvasH, 1283, 721}, {canvasW, canvasH, 2561, 1439},
@@ -347,12 +351,16 @@ TEST(Display, EveryFillKernelDrawsTheSamplingPixelByPixel) {
       {canvasW, canvasH, 517, 290},   {canvasW, canvasH, 421, 233},  {37, 19, 101, 52},
       {37, 19, 250, 128},             {37, 19, 53, 29},              {5, 3, 17, 11},
       {canvasW, canvasH, 200, 101},  // under 0.5x: canvas rows that no screen row shows, between two that do
+      {canvasW, canvasH, 961, 513, true},
   };
   std::mt19937 rng(17);
   for (const Case& c : cases) {
     SCOPED_TRACE(named(c.canvasW, c.canvasH) + " on " + named(c.w, c.h));
     std::vector<uint32_t> canvasPixels(size_t(c.canvasW) * c.canvasH);
     for (uint32_t& p : canvasPixels) p = uint32_t(rng());
+    if (c.farthest)
+      for (size_t i = 0; i < canvasPixels.size(); ++i)
+        canvasPixels[i] = (i % size_t(c.canvasW) + i / size_t(c.canvasW)) % 2 ? 0xff00ff00u : 0x00ff00ffu;
     const PixelRows canvas{canvasPixels.data(), c.canvasW, c.canvasH, c.canvasW};
     const Scaling s = scalingFor(fillMode, c.w, c.h, c.canvasW, c.canvasH);
     Fill f;
