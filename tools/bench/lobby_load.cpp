@@ -544,8 +544,8 @@ int runFloor(Settings s) {
     setsockopt(p.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     fcntl(p.fd, F_SETFL, fcntl(p.fd, F_GETFL) | O_NONBLOCK);
     p.due = go + std::uniform_int_distribution<int64_t>(0, 1'000'000 / s.rate)(random);
-    // A room's two players on two threads, as the lobby's load puts them.
-    shares[(place / 2 + place % 2) % size_t(s.threads)].push_back(std::move(p));
+    // A room's two players on one thread, as the lobby's load puts them.
+    shares[(place / 2) % size_t(s.threads)].push_back(std::move(p));
   }
   const double setupSeconds = std::chrono::duration<double>(Clock::now() - started).count();
 
