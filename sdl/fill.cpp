@@ -53,6 +53,7 @@ struct Tables {
   const int32_t* const* pairIndex8;
   const int32_t* pairIndex;
   uint32_t* pairs;
+  uint32_t* pairs2;  // the second canvas row's, where two bands are drawn in one loop
   // AVX-512: for sixteen screen columns at a time from column 0, the first one's canvas
   // column, and each one's place among the sixteen canvas pixels from there, plus 16 where
   // it takes the blended edge.
@@ -383,8 +384,8 @@ __attribute__((target("avx2"))) inline void pairEight(__m256i here, __m256i next
 // The paired row for canvas columns [j0, j1), and perhaps a few either side: eight canvas
 // pixels a step from a multiple of eight, the last whole eight of the row with its own
 // pixels shifted for neighbours (the last has none), and what is left one at a time.
-__attribute__((target("avx2"))) void pairsAvx2(const uint32_t* row, const Tables& t, int j0, int j1) {
-  uint32_t* const pairs = t.pairs;
+__attribute__((target("avx2"))) void pairsAvx2(const uint32_t* row, const Tables& t, int j0, int j1,
+                                               uint32_t* const pairs) {
   const uint8_t* const weights = t.pairWeights;
   const int width = t.canvasW;
   int j = j0 & ~7;
@@ -503,12 +504,88 @@ inline int storeGrid(const uint32_t* row, int i0) {
 template <bool wide>
 __attribute__((target("avx2"))) void bandAvx2(const uint32_t* row, const Tables& t, const Band& b, int i0, int i1,
                                               int j0, int j1) {
-  pairsAvx2(row, t, j0, j1);
+  pairsAvx2(row, t, j0, j1, t.pairs);
   const int grid = storeGrid(b.outs[0], i0);
   if (b.between)
     bandStoresAvx2<wide, true>(t, b, i0, i1, grid);
   else
     bandStoresAvx2<wide, false>(t, b, i0, i1, grid);
+}
+
+// Where two bands of consecutive canvas rows both have a row between, they are drawn in one
+// loop: the two gathers share their places, and the second row between blends the two
+// gathered vectors still in registers rather than loading the first band's row back.
+// Every output is given from column 0 of the area, as in bandGatherAvx2, and held in locals.
+struct PairOuts {
+  uint32_t* a[3];
+  uint32_t* b[3];
+  uint32_t* betweenA;
+  uint32_t* betweenB;
+  const uint32_t* prev;
+};
+
+template <bool wide, int storesA, int storesB>
+__attribute__((target("avx2"), always_inline)) inline void pairStep(const uint32_t* fromA, const uint32_t* fromB,
+                                                                    __m256i index, const PairOuts& o, __m256i wyA,
+                                                                    __m256i wyB, ptrdiff_t i) {
+  const __m256i va = gatherEight<wide>(fromA, index);
+  const __m256i vb = gatherEight<wide>(fromB, index);
+  store8(o.a[0] + i, va);
+  if constexpr (storesA > 1) store8(o.a[1] + i, va);
+  if constexpr (storesA > 2) store8(o.a[2] + i, va);
+  store8(o.betweenA + i, blendSigned(load8(o.prev + i), va, wyA, wyA));
+  store8(o.b[0] + i, vb);
+  if constexpr (storesB > 1) store8(o.b[1] + i, vb);
+  if constexpr (storesB > 2) store8(o.b[2] + i, vb);
+  store8(o.betweenB + i, blendSigned(va, vb, wyB, wyB));
+}
+
+template <bool wide, int storesA, int storesB>
+__attribute__((target("avx2"))) void pairGatherAvx2(const Tables& t, const Band& a, const Band& b, int i0, int i1,
+                                                    int grid) {
+  const uint32_t *const pairsA = t.pairs, *const pairsB = t.pairs2;
+  const int32_t *const start = t.pairStart, *const index = t.pairIndex8[grid];
+  const PairOuts o{{a.outs[0] - i0, storesA > 1 ? a.outs[1] - i0 : nullptr, storesA > 2 ? a.outs[2] - i0 : nullptr},
+                   {b.outs[0] - i0, storesB > 1 ? b.outs[1] - i0 : nullptr, storesB > 2 ? b.outs[2] - i0 : nullptr},
+                   a.between - i0,
+                   b.between - i0,
+                   a.prev - i0};
+  const __m256i wyA = uniformWeights(a.wy), wyB = uniformWeights(b.wy);
+  int i = i0 + ((grid - i0) & 7);
+  if (i != i0)
+    pairStep<wide, storesA, storesB>(
+        pairsA + start[i0], pairsB + start[i0],
+        _mm256_load_si256(reinterpret_cast<const __m256i*>(t.pairIndex8[i0 & 7] + (i0 & ~7))), o, wyA, wyB, i0);
+  for (; i + 8 <= i1; i += 8)
+    pairStep<wide, storesA, storesB>(pairsA + start[i], pairsB + start[i],
+                                     _mm256_load_si256(reinterpret_cast<const __m256i*>(index + (i & ~7))), o, wyA,
+                                     wyB, i);
+  if (i < i1) {
+    const int last = i1 - 8;
+    pairStep<wide, storesA, storesB>(
+        pairsA + start[last], pairsB + start[last],
+        _mm256_load_si256(reinterpret_cast<const __m256i*>(t.pairIndex8[last & 7] + (last & ~7))), o, wyA, wyB, last);
+  }
+}
+
+template <bool wide>
+__attribute__((target("avx2"))) void pairAvx2(const uint32_t* rowA, const uint32_t* rowB, const Tables& t,
+                                              const Band& a, const Band& b, int i0, int i1, int j0, int j1) {
+  if (i1 - i0 < 8) {  // a pixel at a time, one band after the other
+    bandAvx2<wide>(rowA, t, a, i0, i1, j0, j1);
+    bandAvx2<wide>(rowB, t, b, i0, i1, j0, j1);
+    return;
+  }
+  pairsAvx2(rowA, t, j0, j1, t.pairs);
+  pairsAvx2(rowB, t, j0, j1, t.pairs2);
+  const int grid = storeGrid(a.outs[0], i0);
+  static constexpr void (*steps[3][3])(const Tables&, const Band&, const Band&, int, int, int) = {
+      {pairGatherAvx2<wide, 1, 1>, pairGatherAvx2<wide, 1, 2>, pairGatherAvx2<wide, 1, 3>},
+      {pairGatherAvx2<wide, 2, 1>, pairGatherAvx2<wide, 2, 2>, pairGatherAvx2<wide, 2, 3>},
+      {pairGatherAvx2<wide, 3, 1>, pairGatherAvx2<wide, 3, 2>, pairGatherAvx2<wide, 3, 3>}};
+  steps[std::min(a.nOuts, 3) - 1][std::min(b.nOuts, 3) - 1](t, a, b, i0, i1, grid);
+  for (int r = 3; r < a.nOuts; ++r) std::memcpy(a.outs[r], a.outs[0], size_t(i1 - i0) * 4);
+  for (int r = 3; r < b.nOuts; ++r) std::memcpy(b.outs[r], b.outs[0], size_t(i1 - i0) * 4);
 }
 
 // ---- AVX-512: sixteen pixels a step --------------------------------------------------------
@@ -672,8 +749,10 @@ Kernels kernelsFor(int pairReach8, int reach16) {
     k.band = nullptr;  // the portable across, with this kernel's blends, past its gathers' reach
     if (pairReach8 <= 7) {
       k.band = bandAvx2<false>;
+      k.pair = pairAvx2<false>;
     } else if (pairReach8 <= 15) {
       k.band = bandAvx2<true>;
+      k.pair = pairAvx2<true>;
     }
   }
 #else
@@ -781,8 +860,10 @@ void Fill::prepare(int canvasWidth, int canvasHeight, const Scaling& s) {
   flatIndex_.resize(size_t(width));
   for (int i = 0; i < width; ++i)
     flatIndex_[size_t(i)] = x_.from[size_t(i)] + (x_.weight[size_t(i)] ? midAt_ : 0);
-  // The paired row, with room for the sixteen places a step loads from its last pixel's.
-  pairs_.assign(size_t(canvasWidth) * 2 + 32, 0);
+  // Two paired rows, each on 64 bytes with room for the sixteen places a step loads from
+  // its last pixel's.
+  pairsAt_ = (canvasWidth * 2 + 32 + 15) & ~15;
+  pairs_.assign(size_t(pairsAt_) * 2 + 16, 0);
   pairIndex_.resize(size_t(width));
   for (int i = 0; i < width; ++i) pairIndex_[size_t(i)] = 2 * x_.from[size_t(i)] + (x_.weight[size_t(i)] ? 1 : 0);
   const int groups8 = (width + 7) / 8;
@@ -881,6 +962,7 @@ void Fill::draw(const PixelRows& canvas, const PixelRows& target, FillArea area)
                  .pairIndex8 = index8,
                  .pairIndex = pairIndex_.data(),
                  .pairs = aligned64(pairs_),
+                 .pairs2 = aligned64(pairs_) + pairsAt_,
                  .groupBase = groupBase_.data(),
                  .groupIndex = aligned64(groupIndex_)};
   const int n = area.x1 - area.x0;

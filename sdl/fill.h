@@ -76,6 +76,7 @@ class Fill {
   // the two side by side.
   std::vector<uint32_t> flat_, pairs_;
   int midAt_ = 0;
+  int pairsAt_ = 0;  // from the first paired row to the second
   std::vector<uint32_t> spareRows_[3];    // canvas rows drawn across, for the rows between
   std::vector<uint32_t*> bandRows_;       // room for the plain rows of the tallest block, twice
 };
